@@ -1,0 +1,222 @@
+// The simulated host: plays After Effects or Premiere Pro and drives a module
+// through the effect protocol, keeping the global data and each instance's
+// sequence data between commands, serving every suite the modules use, and
+// keeping accounts of what the module holds (handles, suites, checkouts,
+// references) so that tests can see leaks, orders and misuse.
+#pragma once
+
+#include "AE_EffectSuites.h"
+#include "AE_GeneralPlug.h"
+#include "Faults.h"
+#include "HostMemory.h"
+#include "ModuleLoader.h"
+#include "SPBasic.h"
+#include "World.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vmhost {
+
+enum class App { AfterEffects, Premiere };
+
+struct Registration {
+    int calls = 0;
+    std::string name, match_name, category, entry_point;
+    A_long kind = 0, api_major = 0, api_minor = 0, reserved = 0;
+};
+
+class Host;
+
+// One effect instance: its parameters, its sequence data and what the host
+// keeps of it.
+class Instance {
+public:
+    Instance(Host& host, int id) : host_(host), id_(id) {}
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    Host& Owner() const { return host_; }
+    int Id() const { return id_; }
+    PF_ProgPtr EffectRef() { return reinterpret_cast<PF_ProgPtr>(this); }
+    static Instance* FromRef(PF_ProgPtr ref) { return reinterpret_cast<Instance*>(ref); }
+
+    PF_Handle sequence_data = nullptr;
+
+    // Definitions as added (index 0 is the input layer) and current values.
+    const std::vector<PF_ParamDef>& Definitions() const { return defs_; }
+    PF_ParamDef Value(PF_ParamIndex index) const;
+    void SetPopup(PF_ParamIndex index, A_long value);
+    void SetFloat(PF_ParamIndex index, double value);
+    void SetAngle(PF_ParamIndex index, PF_Fixed value);
+    void SetColor(PF_ParamIndex index, PF_Pixel value);
+    void SetValue(PF_ParamIndex index, const PF_ParamDef& value);
+
+    // Accounts.
+    long OutstandingCheckouts() const { return checkouts_.load(); }
+    long BadCheckins() const { return bad_checkins_.load(); }
+    // PF_UpdateParamUI: each index's record as the host took it over.
+    std::map<PF_ParamIndex, PF_ParamDef> ui_updates;
+    // AEGP_SetDynamicStreamFlag with AEGP_DynStreamFlag_HIDDEN, per stream index.
+    std::map<PF_ParamIndex, bool> stream_hidden;
+
+    // Host side of the callbacks.
+    PF_Err AddParam(const PF_ParamDef& def);
+    PF_Err Checkout(PF_ParamIndex index, PF_ParamDef* def);
+    PF_Err Checkin(PF_ParamDef* def);
+    void ClearParams();
+
+private:
+    friend class Host;
+    Host& host_;
+    int id_;
+    mutable std::mutex mutex_;
+    std::vector<PF_ParamDef> defs_;
+    std::vector<PF_ParamDef> values_;
+    std::deque<std::string> texts_; // copies of choice texts the records point at
+    std::atomic<long> checkouts_{0};
+    std::atomic<long> bad_checkins_{0};
+};
+
+// The worlds and checkouts of one smart-render or render command.
+struct FrameContext {
+    World* input = nullptr;
+    World* output = nullptr;
+    std::atomic<long> layers_out{0};
+    std::atomic<long> outputs_out{0};
+};
+
+enum class RenderPath { Smart, Plain };
+
+class Host {
+public:
+    explicit Host(const Module& module, App app = App::AfterEffects);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // The host whose callbacks the calling thread is in.
+    static Host& Current();
+
+    App Application() const { return app_; }
+    const Module& TheModule() const { return module_; }
+    Faults& Calls() { return faults_; }
+    HostMemory& Memory() { return memory_; }
+
+    // ---------------------------------------------------------- suites
+    void SetSuiteMissing(const std::string& name, int32_t version, bool missing = true);
+    long SuitesOutstanding() const; // acquisitions not yet released, all suites
+    long Acquisitions(const std::string& name, int32_t version) const;
+    // Serves a suite; tables live as long as the host.
+    void AddSuite(const std::string& name, int32_t version, const void* table);
+    SPBasicSuite* BasicSuite() { return &basic_; }
+    SPErr Acquire(const char* name, int32_t version, const void** suite);
+    SPErr Release(const char* name, int32_t version);
+
+    // ---------------------------------------------------------- registration
+    PF_Err RegisterModule();
+    const Registration& Registered() const { return registration_; }
+    void NoteRegistration(const Registration& r) { registration_ = r; }
+
+    // ---------------------------------------------------------- instances and data
+    Instance& NewInstance();
+    PF_Handle GlobalData() const { return global_data_; }
+    void SetGlobalData(PF_Handle handle) { global_data_ = handle; }
+    AEGP_PluginID PluginIdGiven() const { return plugin_id_; }
+    std::string PluginNameRegistered() const { return plugin_name_; }
+    void NoteAegpRegistration(const std::string& name) { plugin_name_ = name; }
+    std::vector<PrPixelFormat> premiere_formats; // declared through the Pixel Format Suite
+    long effect_refs_out = 0;                    // AEGP effect references not yet disposed
+    long stream_refs_out = 0;                    // AEGP stream references not yet disposed
+    long mem_handles_out = 0;                    // AEGP memory handles not yet freed
+
+    // ---------------------------------------------------------- commands
+    // Values every command's PF_InData starts from; tests may change them.
+    PF_InData in_template{};
+    // Rows of an iteration are shared over this many threads.
+    int iterate_threads = 4;
+
+    PF_InData MakeInData(Instance* instance);
+    // Sends one command: the host's global and sequence data go into both
+    // records before, and what the module left in out_data is taken after.
+    PF_Err Send(PF_Cmd cmd, Instance* instance, PF_OutData& out_data,
+                PF_ParamDef* params[] = nullptr, PF_LayerDef* output = nullptr,
+                void* extra = nullptr, PF_InData* in_data = nullptr);
+
+    PF_Err GlobalSetup(PF_OutData* out = nullptr);
+    PF_Err GlobalSetdown();
+    PF_Err ParamsSetup(Instance& instance, PF_OutData* out = nullptr);
+    PF_Err SequenceSetup(Instance& instance, PF_OutData* out = nullptr);
+    PF_Err SequenceResetup(Instance& instance, PF_OutData* out = nullptr);
+    PF_Err SequenceSetdown(Instance& instance);
+    PF_Err About(std::string* text);
+    PF_Err UserChangedParam(Instance& instance, PF_ParamIndex index, PF_OutData* out = nullptr);
+    PF_Err UpdateParamsUI(Instance& instance, PF_OutData* out = nullptr);
+
+    // Rendering. SmartPreRender asks for the request rectangle of the output
+    // and merges into *result.
+    PF_Err SmartPreRender(Instance& instance, World& input, const PF_LRect& request,
+                          PF_PreRenderOutput* result);
+    PF_Err SmartRender(Instance& instance, World& input, World& output);
+    PF_Err PlainRender(Instance& instance, World& input, World& output);
+    // One frame as the host renders it: in After Effects pre-render then smart
+    // render, or plain render; Premiere Pro always renders plainly.
+    PF_Err RenderFrame(Instance& instance, World& input, World& output,
+                       RenderPath path = RenderPath::Smart);
+
+    // Host side of the smart-render callbacks.
+    FrameContext* Frame(Instance& instance);
+
+private:
+    friend class HostScope;
+    const Module& module_;
+    App app_;
+    Faults faults_;
+    HostMemory memory_;
+    SPBasicSuite basic_{};
+    PF_UtilCallbacks utils_{};
+    mutable std::mutex mutex_;
+    struct SuiteEntry {
+        const void* table = nullptr;
+        bool missing = false;
+        long acquired = 0;
+        long released = 0;
+    };
+    std::map<std::pair<std::string, int32_t>, SuiteEntry> suites_;
+    std::deque<std::unique_ptr<Instance>> instances_;
+    std::map<std::pair<Instance*, std::thread::id>, std::unique_ptr<FrameContext>> frames_;
+    Registration registration_;
+    PF_Handle global_data_ = nullptr;
+    AEGP_PluginID plugin_id_ = 0x5EED;
+    std::string plugin_name_;
+};
+
+// Makes a host current on the calling thread for the scope's life.
+class HostScope {
+public:
+    explicit HostScope(Host& host);
+    ~HostScope();
+    HostScope(const HostScope&) = delete;
+    HostScope& operator=(const HostScope&) = delete;
+
+private:
+    Host* previous_;
+};
+
+// Installers of the suites the host serves, one per family.
+void InstallEffectSuites(Host& host);
+void InstallIterateSuites(Host& host);
+void InstallParamUiSuites(Host& host);
+void InstallSamplingSuites(Host& host);
+void InstallScriptSuites(Host& host);
+PF_UtilCallbacks MakeUtilCallbacks();
+PF_InteractCallbacks MakeInteractCallbacks();
+
+} // namespace vmhost

@@ -1,0 +1,34 @@
+// Shared helpers for tests that drive a module through the simulated host.
+#pragma once
+
+#include "Host.h"
+
+#include <gtest/gtest.h>
+
+namespace vmtest {
+
+// Nothing the module was handed is still held: no handle but the ones the
+// host keeps for it by design, no suite, no parameter checkout, no reference.
+inline void ExpectNothingOutstanding(vmhost::Host& host, long handles_kept = 0)
+{
+    EXPECT_EQ(host.Memory().Live(), handles_kept);
+    EXPECT_EQ(host.Memory().BadOperations(), 0);
+    EXPECT_EQ(host.SuitesOutstanding(), 0);
+    EXPECT_EQ(host.effect_refs_out, 0);
+    EXPECT_EQ(host.stream_refs_out, 0);
+    EXPECT_EQ(host.mem_handles_out, 0);
+}
+
+inline void ExpectNoCheckouts(const vmhost::Instance& instance)
+{
+    EXPECT_EQ(instance.OutstandingCheckouts(), 0);
+    EXPECT_EQ(instance.BadCheckins(), 0);
+}
+
+// Path of a module built next to the tests (set by CMake).
+inline std::string ModulePath(const std::string& name)
+{
+    return std::string(VM_MODULE_DIR) + "/" + name + VM_MODULE_SUFFIX;
+}
+
+} // namespace vmtest
