@@ -133,9 +133,9 @@ public:
     std::string PluginNameRegistered() const { return plugin_name_; }
     void NoteAegpRegistration(const std::string& name) { plugin_name_ = name; }
     std::vector<PrPixelFormat> premiere_formats; // declared through the Pixel Format Suite
-    long effect_refs_out = 0;                    // AEGP effect references not yet disposed
-    long stream_refs_out = 0;                    // AEGP stream references not yet disposed
-    long mem_handles_out = 0;                    // AEGP memory handles not yet freed
+    std::atomic<long> effect_refs_out{0}; // AEGP effect references not yet disposed
+    std::atomic<long> stream_refs_out{0}; // AEGP stream references not yet disposed
+    std::atomic<long> mem_handles_out{0}; // AEGP memory handles not yet freed
 
     // ---------------------------------------------------------- commands
     // Values every command's PF_InData starts from; tests may change them.
