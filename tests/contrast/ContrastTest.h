@@ -107,6 +107,11 @@ public:
         defs_[kMixParam].param_type = PF_Param_FLOAT_SLIDER;
         defs_[kMixParam].u.fs_d.value = 100.0;
     }
+    // The values an instance of the module holds now.
+    explicit Records(const vmhost::Instance& instance) : Records()
+    {
+        for (PF_ParamIndex i = 1; i < kContrastParamCount; ++i) defs_[i] = instance.Value(i);
+    }
     Records& Popup(PF_ParamIndex index, A_long value)
     {
         defs_[index].u.pd.value = value;
@@ -127,6 +132,19 @@ public:
 private:
     std::array<PF_ParamDef, kContrastParamCount> defs_{};
     std::array<PF_ParamDef*, kContrastParamCount> pointers_{};
+};
+
+// A parameter array of the module's current values, as the host hands one.
+struct ParamList {
+    explicit ParamList(const vmhost::Instance& instance)
+    {
+        for (PF_ParamIndex i = 0; i < kContrastParamCount; ++i) records.push_back(instance.Value(i));
+        for (PF_ParamDef& r : records) pointers.push_back(&r);
+    }
+    PF_ParamDef** Get() { return pointers.data(); }
+
+    std::vector<PF_ParamDef> records;
+    std::vector<PF_ParamDef*> pointers;
 };
 
 // Calls the hook on the block as a render would.
@@ -160,6 +178,13 @@ protected:
     ContrastParams& SequenceBlock(vmhost::Instance& instance)
     {
         return *static_cast<ContrastParams*>(*instance.sequence_data);
+    }
+    // Sets the host down as the end of the test would, so another can start.
+    void FinishHost()
+    {
+        TearDown();
+        host_.reset();
+        instances_.clear();
     }
     void TearDown() override
     {
