@@ -186,6 +186,7 @@ private:
     SPBasicSuite basic_{};
     PF_UtilCallbacks utils_{};
     mutable std::mutex mutex_;
+    std::mutex data_mutex_; // the global and sequence data handles
     struct SuiteEntry {
         const void* table = nullptr;
         bool missing = false;
