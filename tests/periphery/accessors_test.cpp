@@ -3,9 +3,12 @@
 #include "PixelAccessors.h"
 #include "RenderInternals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace vmhost;
 using namespace vmtest;
@@ -72,6 +75,43 @@ TEST_F(ShellTest, ARenderPublishesTheSetOfItsLayout)
         EXPECT_EQ(host.RenderFrame(instance, input, output), PF_Err_NONE);
         ExpectSet(Published(), c.expected);
     }
+}
+
+template <class T> bool OneOf(T value, std::initializer_list<T> allowed)
+{
+    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+// Frames of every layout rendered at once store different sets from many
+// threads; each pointer still ends up holding a value some routine stored.
+TEST_F(ShellTest, ConcurrentRendersOfEveryLayoutLeaveEachPointerAStoredValue)
+{
+    Host after_effects(*module_, App::AfterEffects), premiere(*module_, App::Premiere);
+    Instance& ae_instance = SetUpInstance(after_effects);
+    Instance& pr_instance = SetUpInstance(premiere);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (const LayoutCase& c : kLayouts)
+        for (int frame = 0; frame < 4; ++frame)
+            threads.emplace_back([&, c] {
+                const bool ae = c.app == App::AfterEffects;
+                World input(c.format, 16, 8), output(c.format, 16, 8);
+                if ((ae ? after_effects : premiere)
+                        .RenderFrame(ae ? ae_instance : pr_instance, input, output))
+                    ++failures;
+            });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+
+    const AccessorSet now = Published();
+    EXPECT_TRUE(OneOf(now.sample, {SampleInputFloat, SampleInput16, SampleInput8,
+                                   SampleInputFloatBGRA, SampleInput8BGRA}));
+    EXPECT_TRUE(
+        OneOf(now.get, {GetPixelFloat, GetPixel16, GetPixel8, GetPixelFloatBGRA, GetPixel8BGRA}));
+    EXPECT_TRUE(
+        OneOf(now.set, {SetPixelFloat, SetPixel16, SetPixel8, SetPixelFloatBGRA, SetPixel8BGRA}));
+    EXPECT_TRUE(OneOf(now.getARGB, {GetPixelFloat, GetPixel16, GetPixel8}));
 }
 
 // The host never hands a row routine an empty row, so these are called directly.
