@@ -1,62 +1,24 @@
 // The contrast effect on a 1920x1080 frame, per colour mode and curve, at 8
 // bits and float: rendered through the host on one thread and on four, beside
-// the bare per-pixel maths in a plain loop. The counter gives the time per pixel.
+// the bare per-pixel maths (conversions and Process) in a plain loop and a
+// plain copy, measured in the same run.
 #include "BiasCurves.h"
 #include "ContrastParamIds.h"
 #include "ContrastParams.h"
-#include "Host.h"
-#include "PixelConversions.h"
+#include "FrameBench.h"
 
-#include <benchmark/benchmark.h>
-
-#include <string>
-#include <vector>
+extern "C" PF_Err EffectMain(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*);
+extern "C" PF_Err PluginDataEntryFunction(PF_PluginDataPtr, PF_PluginDataCB, SPBasicSuite*,
+                                          const char*, const char*);
 
 namespace {
 
-constexpr A_long kWidth = 1920;
-constexpr A_long kHeight = 1080;
-constexpr size_t kPixelCount = size_t(kWidth) * kHeight;
-constexpr double kPixels = double(kPixelCount);
+using namespace vmbench;
 
-// Arguments of every benchmark: colour mode and curve mode (1-based popup
-// values), bits per channel, and for renders the host's threads.
-enum Arg { kMode, kCurve, kBits, kThreads };
-
-// Shown as time per pixel, e.g. "27.4ns".
-void CountPixels(benchmark::State& state)
-{
-    state.counters["per_pixel"] = benchmark::Counter(
-        kPixels * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+// Arguments: colour mode and curve mode (1-based popup values), the host's threads.
+enum Arg { kMode, kCurve, kThreads };
 
 // Every gain off neutral, so each processed component costs a curve.
-ContrastParams Settings(A_long mode, A_long curve)
-{
-    const CurveMode curveMode = curve == 2 ? Fast : Standard;
-    return {0.3f, {0.7f, 0.35f, 0.8f, 0.6f}, mode - 1, Luminance, curveMode, 1.5f, 0.9f,
-            curveMode == Fast ? biasFast : biasKPG};
-}
-
-float Channel(A_long x, A_long y, int c)
-{
-    return float((x * 29 + y * 13 + c * 71) % 256) * kInv255;
-}
-
-// A smooth gradient with some of everything.
-void FillFrame(vmhost::World& world)
-{
-    for (A_long y = 0; y < kHeight; ++y)
-        for (A_long x = 0; x < kWidth; ++x) {
-            double argb[4];
-            for (int c = 0; c < 4; ++c) {
-                const double v = Channel(x, y, c);
-                argb[c] = world.PixelLayout() == vmhost::Layout::ARGBFloat ? v : double(int(v * 255));
-            }
-            world.SetChannels(x, y, argb);
-        }
-}
-
 void SetParams(vmhost::Instance& instance, A_long mode, A_long curve)
 {
     instance.SetPopup(kColorModeParam, mode);
@@ -68,92 +30,94 @@ void SetParams(vmhost::Instance& instance, A_long mode, A_long curve)
     instance.SetFloat(kMixParam, 90.0);
 }
 
-void RenderThroughHost(benchmark::State& state)
+// A gradient with some of everything, as the host holds channels.
+void FillFrame(vmhost::World& world)
 {
-    const auto module = vmhost::LoadModule(std::string(VM_MODULE_DIR) + "/vmLumaformPro" + VM_MODULE_SUFFIX);
+    const bool is_float = world.PixelLayout() == vmhost::Layout::ARGBFloat;
+    for (A_long y = 0; y < kHeight; ++y)
+        for (A_long x = 0; x < kWidth; ++x) {
+            double argb[4];
+            for (int c = 0; c < 4; ++c) {
+                const int v = (x * 29 + y * 13 + c * 71) % 256;
+                argb[c] = is_float ? v / 255.0 : v;
+            }
+            world.SetChannels(x, y, argb);
+        }
+}
+
+// What a render's ParamsAssign makes of the instance's values, for the bare loop.
+ContrastParams BlockOf(A_long mode, A_long curve)
+{
+    return {0.25f, {0.7f, 0.35f, 0.8f, 0.6f}, mode - 1, Luminance, curve - 1, 1.5f, 0.9f,
+            curve == 2 ? biasFast : biasKPG};
+}
+
+// The per-pixel maths in a plain loop: no host, no iterate, no row routine.
+template <class Layout>
+double BareMathsSeconds(vmhost::World& input, vmhost::World& output, ContrastParams block)
+{
+    using Pixel = typename Layout::Pixel;
+    RenderData rd{};
+    rd.params = &block;
+    return BestSeconds([&] {
+        for (A_long y = 0; y < kHeight; ++y) {
+            const auto* in = static_cast<const Pixel*>(input.PixelAddress(0, y));
+            auto* out = static_cast<Pixel*>(output.PixelAddress(0, y));
+            for (A_long x = 0; x < kWidth; ++x) {
+                PF_PixelFloat working;
+                Layout::Unpack(&in[x], &working);
+                Process(x, y, &working, &rd);
+                Layout::Pack(&working, &out[x]);
+            }
+        }
+        benchmark::ClobberMemory();
+    });
+}
+
+template <class Layout>
+void BM_Contrast(benchmark::State& state, A_u_long format)
+{
+    const A_long mode = A_long(state.range(kMode)), curve = A_long(state.range(kCurve));
+    auto module = vmhost::LinkedModule(EffectMain, PluginDataEntryFunction);
     vmhost::Host host(*module);
     host.iterate_threads = int(state.range(kThreads));
+    host.GlobalSetup();
     vmhost::Instance& instance = host.NewInstance();
-    if (host.GlobalSetup() || host.ParamsSetup(instance) || host.SequenceSetup(instance)) {
-        state.SkipWithError("set-up failed");
-        return;
-    }
-    SetParams(instance, A_long(state.range(kMode)), A_long(state.range(kCurve)));
-    const A_u_long format = state.range(kBits) == 8 ? PF_PixelFormat_ARGB32 : PF_PixelFormat_ARGB128;
+    host.ParamsSetup(instance);
+    host.SequenceSetup(instance);
+    SetParams(instance, mode, curve);
     vmhost::World input(format, kWidth, kHeight), output(format, kWidth, kHeight);
     FillFrame(input);
-
-    for (auto _ : state) {
+    const double copy = CopySeconds(input, output);
+    const double bare = BareMathsSeconds<Layout>(input, output, BlockOf(mode, curve));
+    RunFrames(state, copy, bare, [&] {
         if (host.RenderFrame(instance, input, output)) state.SkipWithError("render failed");
         host.Calls().ClearLog();
-    }
-    CountPixels(state);
+    });
     host.SequenceSetdown(instance);
     host.GlobalSetdown();
 }
 
-void BareFloatLoop(benchmark::State& state)
+void BM_Contrast8(benchmark::State& s)
 {
-    ContrastParams block = Settings(A_long(state.range(kMode)), A_long(state.range(kCurve)));
-    RenderData rd{};
-    rd.params = &block;
-    std::vector<PF_PixelFloat> in(kPixelCount), out(kPixelCount);
-    for (A_long y = 0; y < kHeight; ++y)
-        for (A_long x = 0; x < kWidth; ++x)
-            in[size_t(y) * kWidth + x] = {Channel(x, y, 0), Channel(x, y, 1), Channel(x, y, 2), Channel(x, y, 3)};
-
-    for (auto _ : state) {
-        for (size_t i = 0; i < in.size(); ++i) {
-            out[i] = in[i];
-            Process(0, 0, &out[i], &rd);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+    BM_Contrast<LayoutARGB8>(s, PF_PixelFormat_ARGB32);
+}
+void BM_ContrastFloat(benchmark::State& s)
+{
+    BM_Contrast<LayoutARGBFloat>(s, PF_PixelFormat_ARGB128);
 }
 
-void Bare8BitLoop(benchmark::State& state)
+void Settings(benchmark::internal::Benchmark* b)
 {
-    ContrastParams block = Settings(A_long(state.range(kMode)), A_long(state.range(kCurve)));
-    RenderData rd{};
-    rd.params = &block;
-    std::vector<PF_Pixel> in(kPixelCount), out(kPixelCount);
-    for (size_t i = 0; i < in.size(); ++i)
-        in[i] = {A_u_char(i * 7), A_u_char(i * 13), A_u_char(i * 29), A_u_char(i * 71)};
-
-    for (auto _ : state) {
-        for (size_t i = 0; i < in.size(); ++i) {
-            PF_PixelFloat working;
-            UnpackARGB8(&in[i], &working);
-            Process(0, 0, &working, &rd);
-            PackARGB8(&working, &out[i]);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+    b->ArgNames({"mode", "curve", "threads"})
+        ->ArgsProduct({{1, 2, 3, 4}, {1, 2}, {1, 4}})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
-void BareLoop(benchmark::State& state)
-{
-    if (state.range(kBits) == 8)
-        Bare8BitLoop(state);
-    else
-        BareFloatLoop(state);
-}
+BENCHMARK(BM_Contrast8)->Apply(Settings);
+BENCHMARK(BM_ContrastFloat)->Apply(Settings);
 
 } // namespace
-
-BENCHMARK(RenderThroughHost)
-    ->ArgNames({"mode", "curve", "bits", "threads"})
-    ->ArgsProduct({{1, 2, 3, 4}, {1, 2}, {8, 32}, {1, 4}})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BareLoop)
-    ->ArgNames({"mode", "curve", "bits"})
-    ->ArgsProduct({{1, 2, 3, 4}, {1, 2}, {8, 32}})
-    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -35,6 +35,30 @@ struct Registration {
 
 class Host;
 
+// What AEGP_ExecuteScript was handed.
+struct ScriptRun {
+    std::string script;
+    AEGP_PluginID plugin_id = 0;
+    bool platform_encoding = false;
+    bool error_text_asked = false; // an error-text handle was asked for
+};
+
+// The scripting engine: records every script it is handed and answers each
+// with the text and error code a test set (by default "" and success).
+class ScriptEngine {
+public:
+    void SetAnswer(std::string text, PF_Err error = PF_Err_NONE);
+    std::vector<ScriptRun> Runs() const;
+    // Records the run; gives the answer's text and error.
+    std::pair<std::string, PF_Err> Run(ScriptRun run);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ScriptRun> runs_;
+    std::string text_;
+    PF_Err error_ = PF_Err_NONE;
+};
+
 // One effect instance: its parameters, its sequence data and what the host
 // keeps of it.
 class Instance {
@@ -58,6 +82,8 @@ public:
     void SetAngle(PF_ParamIndex index, PF_Fixed value);
     void SetColor(PF_ParamIndex index, PF_Pixel value);
     void SetValue(PF_ParamIndex index, const PF_ParamDef& value);
+    // A keyframe: at exactly this time the parameter has this value instead.
+    void SetValueAt(PF_ParamIndex index, A_long time, const PF_ParamDef& value);
 
     // Accounts.
     long OutstandingCheckouts() const { return checkouts_.load(); }
@@ -69,7 +95,7 @@ public:
 
     // Host side of the callbacks.
     PF_Err AddParam(const PF_ParamDef& def);
-    PF_Err Checkout(PF_ParamIndex index, PF_ParamDef* def);
+    PF_Err Checkout(PF_ParamIndex index, A_long time, PF_ParamDef* def);
     PF_Err Checkin(PF_ParamDef* def);
     void ClearParams();
 
@@ -80,6 +106,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<PF_ParamDef> defs_;
     std::vector<PF_ParamDef> values_;
+    std::map<std::pair<PF_ParamIndex, A_long>, PF_ParamDef> keyframes_;
     std::deque<std::string> texts_; // copies of choice texts the records point at
     std::atomic<long> checkouts_{0};
     std::atomic<long> bad_checkins_{0};
@@ -136,6 +163,7 @@ public:
     std::atomic<long> effect_refs_out{0}; // AEGP effect references not yet disposed
     std::atomic<long> stream_refs_out{0}; // AEGP stream references not yet disposed
     std::atomic<long> mem_handles_out{0}; // AEGP memory handles not yet freed
+    ScriptEngine scripts;                  // behind AEGP_ExecuteScript
 
     // ---------------------------------------------------------- commands
     // Values every command's PF_InData starts from; tests may change them.
@@ -161,15 +189,15 @@ public:
     PF_Err UpdateParamsUI(Instance& instance, PF_OutData* out = nullptr);
 
     // Rendering. SmartPreRender asks for the request rectangle of the output
-    // and merges into *result.
+    // and merges into *result. time is the frame's current_time.
     PF_Err SmartPreRender(Instance& instance, World& input, const PF_LRect& request,
-                          PF_PreRenderOutput* result);
-    PF_Err SmartRender(Instance& instance, World& input, World& output);
-    PF_Err PlainRender(Instance& instance, World& input, World& output);
+                          PF_PreRenderOutput* result, A_long time = 0);
+    PF_Err SmartRender(Instance& instance, World& input, World& output, A_long time = 0);
+    PF_Err PlainRender(Instance& instance, World& input, World* output, A_long time = 0);
     // One frame as the host renders it: in After Effects pre-render then smart
     // render, or plain render; Premiere Pro always renders plainly.
     PF_Err RenderFrame(Instance& instance, World& input, World& output,
-                       RenderPath path = RenderPath::Smart);
+                       RenderPath path = RenderPath::Smart, A_long time = 0);
 
     // Host side of the smart-render callbacks.
     FrameContext* Frame(Instance& instance);
@@ -183,6 +211,7 @@ private:
     SPBasicSuite basic_{};
     PF_UtilCallbacks utils_{};
     mutable std::mutex mutex_;
+    std::mutex data_mutex_; // the global and sequence data handles
     struct SuiteEntry {
         const void* table = nullptr;
         bool missing = false;
