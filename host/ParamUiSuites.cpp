@@ -1,7 +1,8 @@
 // Suites of the contrast effect's parameter-UI hook: PF Param Utils and the
 // AEGP effect and stream suites. The effect and stream references handed out
 // are small heap objects, counted in the host until disposed; using or
-// disposing one that is not alive is counted as a bad operation.
+// disposing one that is not alive is counted as a bad operation. A NULL one,
+// as a call that succeeds without handing anything back leaves, is refused, no more.
 #include "Host.h"
 
 #include <map>
@@ -112,11 +113,11 @@ PF_Err GetNewEffectStreamByIndex(AEGP_PluginID plugin, AEGP_EffectRefH effect,
     Fault f = host.Calls().Enter("AEGP_GetNewEffectStreamByIndex", std::to_string(index));
     if (f && !f.null_result) return f.code;
     _AEGP_EffectRefH live{};
+    if (!effect || !stream || plugin != host.PluginIdGiven()) return PF_Err_BAD_CALLBACK_PARAM;
     if (!EffectRefs().Find(effect, &live)) {
         host.Memory().NoteBadOperation();
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    if (!stream || plugin != host.PluginIdGiven()) return PF_Err_BAD_CALLBACK_PARAM;
     if (!IsParamIndex(*live.instance, index)) return PF_Err_INVALID_INDEX;
     *stream = nullptr;
     if (f.null_result) return PF_Err_NONE;
@@ -152,6 +153,7 @@ PF_Err SetDynamicStreamFlag(AEGP_StreamRefH stream, AEGP_DynStreamFlags flag,
     const bool alive = StreamRefs().Find(stream, &live);
     const std::string index = alive ? std::to_string(live.index) : "?";
     if (Fault f = host.Calls().Enter("AEGP_SetDynamicStreamFlag", index)) return f.code;
+    if (!stream) return PF_Err_BAD_CALLBACK_PARAM;
     if (!alive) {
         host.Memory().NoteBadOperation();
         return PF_Err_BAD_CALLBACK_PARAM;
