@@ -11,6 +11,7 @@ using vmtest::SameFloat;
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 FilmProcessParams Params(int32_t mode, float mix = 1.0f)
 {
@@ -78,10 +79,13 @@ TEST(FilmPixel, MixWeighsTheResultAgainstTheInput)
 
 TEST(FilmPixel, AlphaPassesUnchangedAtAnyMix)
 {
-    for (float alpha : {-0.25f, 0.0f, 0.3f, 1.0f, 1.5f}) {
-        for (float mix : {0.0f, 0.01f, 0.3f, 0.5f, 0.77f, 1.0f}) {
+    // n A + m A would miss A by a bit for some of these, and 0 times an
+    // infinite alpha is NaN.
+    for (float alpha : {-0.25f, 0.0f, 0.3f, 0.7f, 1.0f, 1.5f, kInf}) {
+        for (int percent : {0, 1, 2, 9, 30, 50, 77, 100}) {
+            const float mix = float(percent) * 0.01f; // as ParamsAssign makes it
             for (int32_t mode : {TwoStrip, ThreeStrip}) {
-                SCOPED_TRACE(testing::Message() << alpha << " " << mix << " " << mode);
+                SCOPED_TRACE(testing::Message() << alpha << " " << percent << " " << mode);
                 PF_PixelFloat pixel = {alpha, 0.9f, 0.2f, 0.4f};
                 FilmProcessPixel(&pixel, Params(mode, mix));
                 EXPECT_TRUE(SameFloat(pixel.alpha, alpha));
