@@ -68,7 +68,7 @@ inline void FilmProcessPixel(PF_PixelFloat* pixel, const FilmProcessParams& p)
         p.stripMode == TwoStrip ? TwoStripTransform(r, g, b) : ThreeStripTransform(a, r, g, b, p);
     const float m = p.mix;
     const float n = kOne - m;
-    pixel->alpha = (n + m) * a;
+    pixel->alpha = (n + m) * a; // exactly a for every weight from 0 to 1
     pixel->red = n * r + m * out.red;
     pixel->green = n * g + m * out.green;
     pixel->blue = n * b + m * out.blue;
