@@ -79,13 +79,13 @@ PF_Err AddParam(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDefPtr def)
     return instance.AddParam(*def);
 }
 
-PF_Err CheckoutParam(PF_ProgPtr ref, PF_ParamIndex index, A_long /*time*/, A_long /*step*/,
+PF_Err CheckoutParam(PF_ProgPtr ref, PF_ParamIndex index, A_long time, A_long /*step*/,
                      A_u_long /*scale*/, PF_ParamDef* def)
 {
     Instance& instance = *Instance::FromRef(ref);
     if (Fault f = instance.Owner().Calls().Enter("checkout_param", std::to_string(index)))
         return f.code;
-    return instance.Checkout(index, def);
+    return instance.Checkout(index, time, def);
 }
 
 // A failed check-in still gives the record back: the module cannot do more.

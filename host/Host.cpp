@@ -170,11 +170,18 @@ PF_Err Instance::AddParam(const PF_ParamDef& def)
     return PF_Err_NONE;
 }
 
-PF_Err Instance::Checkout(PF_ParamIndex index, PF_ParamDef* def)
+void Instance::SetValueAt(PF_ParamIndex index, A_long time, const PF_ParamDef& value)
+{
+    std::lock_guard lock(mutex_);
+    keyframes_[{index, time}] = value;
+}
+
+PF_Err Instance::Checkout(PF_ParamIndex index, A_long time, PF_ParamDef* def)
 {
     std::lock_guard lock(mutex_);
     if (!def || index < 0 || size_t(index) >= values_.size()) return PF_Err_INVALID_INDEX;
-    *def = values_[size_t(index)];
+    auto key = keyframes_.find({index, time});
+    *def = key != keyframes_.end() ? key->second : values_[size_t(index)];
     ++checkouts_;
     return PF_Err_NONE;
 }
@@ -194,6 +201,7 @@ void Instance::ClearParams()
     std::lock_guard lock(mutex_);
     defs_.clear();
     values_.clear();
+    keyframes_.clear();
     texts_.clear();
     PF_ParamDef layer{};
     layer.param_type = PF_Param_LAYER;
@@ -334,9 +342,14 @@ PF_Err Host::Send(PF_Cmd cmd, Instance* instance, PF_OutData& out, PF_ParamDef* 
     HostScope scope(*this);
     PF_InData local = MakeInData(instance);
     PF_InData& in = in_data ? *in_data : local;
-    in.global_data = out.global_data = global_data_;
-    in.sequence_data = out.sequence_data = instance ? instance->sequence_data : nullptr;
+    {
+        std::lock_guard lock(data_mutex_);
+        in.global_data = out.global_data = global_data_;
+        in.sequence_data = out.sequence_data = instance ? instance->sequence_data : nullptr;
+    }
     const PF_Err err = module_.EffectMain()(cmd, &in, &out, params, output, extra);
+    // Commands may run on several threads at once, as renders do.
+    std::lock_guard lock(data_mutex_);
     global_data_ = cmd == PF_Cmd_GLOBAL_SETDOWN ? nullptr : out.global_data;
     if (instance)
         instance->sequence_data = cmd == PF_Cmd_SEQUENCE_SETDOWN ? nullptr : out.sequence_data;
@@ -447,7 +460,7 @@ private:
 } // namespace
 
 PF_Err Host::SmartPreRender(Instance& instance, World& input, const PF_LRect& request,
-                            PF_PreRenderOutput* result)
+                            PF_PreRenderOutput* result, A_long time)
 {
     FrameScope frame(mutex_, frames_, instance, &input, nullptr);
     PF_PreRenderInput pre_input{};
@@ -456,10 +469,12 @@ PF_Err Host::SmartPreRender(Instance& instance, World& input, const PF_LRect& re
     PF_PreRenderCallbacks callbacks{CheckoutLayerCB};
     PF_PreRenderExtra extra{&pre_input, result, &callbacks};
     PF_OutData out{};
-    return Send(PF_Cmd_SMART_PRE_RENDER, &instance, out, nullptr, nullptr, &extra);
+    PF_InData in = MakeInData(&instance);
+    in.current_time = time;
+    return Send(PF_Cmd_SMART_PRE_RENDER, &instance, out, nullptr, nullptr, &extra, &in);
 }
 
-PF_Err Host::SmartRender(Instance& instance, World& input, World& output)
+PF_Err Host::SmartRender(Instance& instance, World& input, World& output, A_long time)
 {
     FrameScope frame(mutex_, frames_, instance, &input, &output);
     PF_SmartRenderInput smart_input{};
@@ -468,27 +483,33 @@ PF_Err Host::SmartRender(Instance& instance, World& input, World& output)
                                       CheckoutOutputCB};
     PF_SmartRenderExtra extra{&smart_input, &callbacks};
     PF_OutData out{};
-    return Send(PF_Cmd_SMART_RENDER, &instance, out, nullptr, nullptr, &extra);
+    PF_InData in = MakeInData(&instance);
+    in.current_time = time;
+    return Send(PF_Cmd_SMART_RENDER, &instance, out, nullptr, nullptr, &extra, &in);
 }
 
-PF_Err Host::PlainRender(Instance& instance, World& input, World& output)
+PF_Err Host::PlainRender(Instance& instance, World& input, World* output, A_long time)
 {
-    FrameScope frame(mutex_, frames_, instance, &input, &output);
+    FrameScope frame(mutex_, frames_, instance, &input, output);
     ParamArray params(instance);
     params.records[0].param_type = PF_Param_LAYER;
     params.records[0].u.ld = *input.Def();
     PF_OutData out{};
-    return Send(PF_Cmd_RENDER, &instance, out, params.Get(), output.Def());
+    PF_InData in = MakeInData(&instance);
+    in.current_time = time;
+    return Send(PF_Cmd_RENDER, &instance, out, params.Get(), output ? output->Def() : nullptr,
+                nullptr, &in);
 }
 
-PF_Err Host::RenderFrame(Instance& instance, World& input, World& output, RenderPath path)
+PF_Err Host::RenderFrame(Instance& instance, World& input, World& output, RenderPath path,
+                         A_long time)
 {
     if (app_ == App::Premiere || path == RenderPath::Plain)
-        return PlainRender(instance, input, output);
+        return PlainRender(instance, input, &output, time);
     PF_PreRenderOutput result{};
     const PF_LRect request = {0, 0, output.Width(), output.Height()};
-    if (PF_Err err = SmartPreRender(instance, input, request, &result)) return err;
-    return SmartRender(instance, input, output);
+    if (PF_Err err = SmartPreRender(instance, input, request, &result, time)) return err;
+    return SmartRender(instance, input, output, time);
 }
 
 } // namespace vmhost

@@ -58,6 +58,8 @@ public:
     void SetAngle(PF_ParamIndex index, PF_Fixed value);
     void SetColor(PF_ParamIndex index, PF_Pixel value);
     void SetValue(PF_ParamIndex index, const PF_ParamDef& value);
+    // A keyframe: at exactly this time the parameter has this value instead.
+    void SetValueAt(PF_ParamIndex index, A_long time, const PF_ParamDef& value);
 
     // Accounts.
     long OutstandingCheckouts() const { return checkouts_.load(); }
@@ -69,7 +71,7 @@ public:
 
     // Host side of the callbacks.
     PF_Err AddParam(const PF_ParamDef& def);
-    PF_Err Checkout(PF_ParamIndex index, PF_ParamDef* def);
+    PF_Err Checkout(PF_ParamIndex index, A_long time, PF_ParamDef* def);
     PF_Err Checkin(PF_ParamDef* def);
     void ClearParams();
 
@@ -80,6 +82,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<PF_ParamDef> defs_;
     std::vector<PF_ParamDef> values_;
+    std::map<std::pair<PF_ParamIndex, A_long>, PF_ParamDef> keyframes_;
     std::deque<std::string> texts_; // copies of choice texts the records point at
     std::atomic<long> checkouts_{0};
     std::atomic<long> bad_checkins_{0};
@@ -161,15 +164,15 @@ public:
     PF_Err UpdateParamsUI(Instance& instance, PF_OutData* out = nullptr);
 
     // Rendering. SmartPreRender asks for the request rectangle of the output
-    // and merges into *result.
+    // and merges into *result. time is the frame's current_time.
     PF_Err SmartPreRender(Instance& instance, World& input, const PF_LRect& request,
-                          PF_PreRenderOutput* result);
-    PF_Err SmartRender(Instance& instance, World& input, World& output);
-    PF_Err PlainRender(Instance& instance, World& input, World& output);
+                          PF_PreRenderOutput* result, A_long time = 0);
+    PF_Err SmartRender(Instance& instance, World& input, World& output, A_long time = 0);
+    PF_Err PlainRender(Instance& instance, World& input, World* output, A_long time = 0);
     // One frame as the host renders it: in After Effects pre-render then smart
     // render, or plain render; Premiere Pro always renders plainly.
     PF_Err RenderFrame(Instance& instance, World& input, World& output,
-                       RenderPath path = RenderPath::Smart);
+                       RenderPath path = RenderPath::Smart, A_long time = 0);
 
     // Host side of the smart-render callbacks.
     FrameContext* Frame(Instance& instance);
@@ -183,6 +186,7 @@ private:
     SPBasicSuite basic_{};
     PF_UtilCallbacks utils_{};
     mutable std::mutex mutex_;
+    std::mutex data_mutex_; // the global and sequence data handles
     struct SuiteEntry {
         const void* table = nullptr;
         bool missing = false;

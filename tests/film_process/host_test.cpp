@@ -172,9 +172,21 @@ TEST_F(TintaraTest, HostWithoutBasicSuiteEndsPlainRenderWith516)
     output.Fill(0x33);
     untouched.Fill(0x33);
     TheHost().in_template.pica_basicP = nullptr;
-    EXPECT_EQ(TheHost().PlainRender(instance, input, output), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(TheHost().PlainRender(instance, input, &output), PF_Err_BAD_CALLBACK_PARAM);
     TheHost().in_template.pica_basicP = TheHost().BasicSuite();
     EXPECT_TRUE(output.SamePixels(untouched));
+    SetDownHost();
+}
+
+TEST_F(TintaraTest, ConcurrentRowsMatchOneThread)
+{
+    Instance& instance = SetUpHost();
+    instance.SetPopup(1, 2); // "3-Strip"
+    instance.SetFloat(8, 70); // "Mix"
+    for (A_u_long format : {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64, PF_PixelFormat_ARGB128}) {
+        SCOPED_TRACE(format);
+        ExpectConcurrentRowsMatchOneThread(format);
+    }
     SetDownHost();
 }
 
