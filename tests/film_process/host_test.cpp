@@ -178,16 +178,4 @@ TEST_F(TintaraTest, HostWithoutBasicSuiteEndsPlainRenderWith516)
     SetDownHost();
 }
 
-TEST_F(TintaraTest, ConcurrentRowsMatchOneThread)
-{
-    Instance& instance = SetUpHost();
-    instance.SetPopup(1, 2); // "3-Strip"
-    instance.SetFloat(8, 70); // "Mix"
-    for (A_u_long format : {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64, PF_PixelFormat_ARGB128}) {
-        SCOPED_TRACE(format);
-        ExpectConcurrentRowsMatchOneThread(format);
-    }
-    SetDownHost();
-}
-
 } // namespace

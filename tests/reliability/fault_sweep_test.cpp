@@ -2,9 +2,8 @@
 // with a NULL result (a suite that is missing comes out of the first). No run
 // may crash, report success for a frame or data it did not produce, or leave
 // anything outstanding; then a clean lifecycle on the same host still works.
-#include "Lifecycle.h"
+#include "ModuleCatalog.h"
 
-#include <filesystem>
 #include <iostream>
 #include <set>
 
@@ -14,34 +13,6 @@ using namespace vmtest;
 namespace {
 
 constexpr PF_Err kInjected = 7;
-
-std::vector<SweepModule> Modules()
-{
-    std::vector<SweepModule> modules = {
-        {"vmTestbed",
-         [](Instance& i) {
-             i.SetPopup(1, 4); // Scale
-             i.SetFloat(2, 0.75);
-         },
-         true,
-         {}},
-        {"vmTintara",
-         [](Instance& i) {
-             i.SetPopup(1, 2); // 3-Strip
-             i.SetFloat(8, 50); // Mix
-         },
-         false,
-         {}},
-        {"vmGrayvane",
-         [](Instance& i) {
-             i.SetPopup(1, 2); // Scale RGB
-             i.SetFloat(3, 50); // Mix
-         },
-         false,
-         {}},
-    };
-    return modules;
-}
 
 // What every module tolerates: in Premiere Pro, the pixel format it declares
 // at global setup is a courtesy, and a format query answered with nothing
@@ -160,9 +131,8 @@ TEST_P(FaultSweep, EveryHostCallFailedInTurn)
 std::vector<Param> Params()
 {
     std::vector<Param> params;
-    for (const auto& m : Modules())
-        if (std::filesystem::exists(ModulePath(m.name)))
-            for (App app : {App::AfterEffects, App::Premiere}) params.push_back({m, app});
+    for (const auto& m : Catalog())
+        for (App app : {App::AfterEffects, App::Premiere}) params.push_back({ForSweep(m), app});
     return params;
 }
 

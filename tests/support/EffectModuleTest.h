@@ -103,28 +103,6 @@ protected:
         }
     }
 
-    // Renders a frame of varied pixels with its rows shared over several
-    // threads and on one thread: the frames must be the same.
-    void ExpectConcurrentRowsMatchOneThread(A_u_long format)
-    {
-        vmhost::World input(format, 16, 32);
-        const double full = FullScale(input.PixelLayout());
-        for (A_long y = 0; y < input.Height(); ++y)
-            for (A_long x = 0; x < input.Width(); ++x) {
-                const double argb[4] = {full, full * ((x * 7 + y) % 16) / 15,
-                                        full * ((x + y * 3) % 16) / 15, full * ((x * y) % 16) / 15};
-                input.SetChannels(x, y, argb);
-            }
-        vmhost::World one(format, 16, 32);
-        vmhost::World many(format, 16, 32);
-        host_->iterate_threads = 1;
-        ASSERT_EQ(host_->RenderFrame(*instance_, input, one), PF_Err_NONE);
-        host_->iterate_threads = 4;
-        ASSERT_EQ(host_->RenderFrame(*instance_, input, many), PF_Err_NONE);
-        EXPECT_TRUE(one.SamePixels(many));
-        EXPECT_FALSE(one.SamePixels(input));
-    }
-
     static double FullScale(vmhost::Layout layout)
     {
         switch (layout) {

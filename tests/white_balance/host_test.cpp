@@ -172,16 +172,4 @@ TEST_F(GrayvaneTest, HostWithoutBasicSuiteEndsPlainRenderWith516)
     SetDownHost();
 }
 
-TEST_F(GrayvaneTest, ConcurrentRowsMatchOneThread)
-{
-    Instance& instance = SetUpHost();
-    instance.SetColor(2, {255, 200, 150, 100});
-    instance.SetFloat(3, 70); // "Mix"
-    for (A_u_long format : {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64, PF_PixelFormat_ARGB128}) {
-        SCOPED_TRACE(format);
-        ExpectConcurrentRowsMatchOneThread(format);
-    }
-    SetDownHost();
-}
-
 } // namespace

@@ -1,0 +1,54 @@
+#include "ModuleCatalog.h"
+
+#include <filesystem>
+
+namespace vmtest {
+
+using namespace vmhost;
+
+namespace {
+
+std::vector<CatalogModule> AllModules()
+{
+    return {
+        {"vmTestbed", true,
+         [](Instance& i, int v) {
+             i.SetPopup(1, v % 2 ? 2 : 4); // Constant or Scale
+             i.SetFloat(2, 0.25 + 0.125 * v);
+         },
+         {}},
+        {"vmTintara", false,
+         [](Instance& i, int v) {
+             i.SetPopup(1, v % 2 ? 1 : 2); // 2-Strip or 3-Strip
+             i.SetFloat(2, 0.3 + 0.05 * v); // Low Red
+             i.SetFloat(8, 40 + 5 * v);     // Mix
+         },
+         {}},
+        {"vmGrayvane", false,
+         [](Instance& i, int v) {
+             i.SetPopup(1, v % 2 ? 1 : 2); // Von Kries or Scale RGB
+             i.SetColor(2, {255, A_u_char(200 - 10 * v), 150, A_u_char(100 + 10 * v)});
+             i.SetFloat(3, 40 + 5 * v); // Mix
+         },
+         {}},
+    };
+}
+
+} // namespace
+
+std::vector<CatalogModule> Catalog()
+{
+    std::vector<CatalogModule> built;
+    for (auto& m : AllModules())
+        if (std::filesystem::exists(ModulePath(m.name))) built.push_back(std::move(m));
+    return built;
+}
+
+SweepModule ForSweep(const CatalogModule& module)
+{
+    auto settings = module.settings;
+    return {module.name, [settings](Instance& i) { settings(i, 0); }, module.ui_commands,
+            module.tolerated};
+}
+
+} // namespace vmtest
