@@ -32,6 +32,11 @@ struct Frame {
     std::unique_ptr<World> input, alone, together;
 };
 
+void PrintTo(const std::pair<CatalogModule, App>& p, std::ostream* os)
+{
+    *os << p.first.name << (p.second == App::Premiere ? " in Premiere Pro" : " in After Effects");
+}
+
 class ConcurrentRenders : public testing::TestWithParam<std::pair<CatalogModule, App>> {};
 
 TEST_P(ConcurrentRenders, EachFrameEqualsItsRenderAlone)

@@ -34,6 +34,11 @@ struct Param {
     App app;
 };
 
+void PrintTo(const Param& p, std::ostream* os)
+{
+    *os << p.module.name << (p.app == App::Premiere ? " in Premiere Pro" : " in After Effects");
+}
+
 std::string Name(const testing::TestParamInfo<Param>& info)
 {
     return info.param.module.name + (info.param.app == App::Premiere ? "Premiere" : "AfterEffects");

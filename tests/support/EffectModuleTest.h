@@ -6,6 +6,7 @@
 
 #include "HostTest.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,57 @@ protected:
     }
 
     vmhost::Host& TheHost() { return *host_; }
+
+    // What the module tells the host about itself: about text, registration,
+    // version word and the flat size of its sequence data.
+    struct Identity {
+        std::string about, name, match_name;
+        A_u_long version;
+        A_long block_size;
+    };
+    void ExpectIdentity(const Identity& id)
+    {
+        vmhost::Instance& instance = SetUpHost();
+        std::string about;
+        EXPECT_EQ(host_->About(&about), PF_Err_NONE);
+        EXPECT_EQ(about, id.about);
+
+        EXPECT_EQ(host_->RegisterModule(), PF_Err_NONE);
+        EXPECT_EQ(host_->Registered().name, id.name);
+        EXPECT_EQ(host_->Registered().match_name, id.match_name);
+        EXPECT_EQ(host_->Registered().category, "vellmora");
+
+        PF_OutData global{};
+        EXPECT_EQ(host_->GlobalSetdown(), PF_Err_NONE);
+        EXPECT_EQ(host_->GlobalSetup(&global), PF_Err_NONE);
+        EXPECT_EQ(global.my_version, id.version);
+
+        PF_OutData sequence{};
+        EXPECT_EQ(host_->SequenceSetdown(instance), PF_Err_NONE);
+        EXPECT_EQ(host_->SequenceSetup(instance, &sequence), PF_Err_NONE);
+        EXPECT_EQ(sequence.flat_sdata_size, id.block_size);
+        SetDownHost();
+    }
+
+    // Commands 13 and 14 reach nothing: no record changes, no host call.
+    void ExpectUiCommandsNotDispatched()
+    {
+        vmhost::Instance& instance = SetUpHost();
+        for (PF_Cmd cmd : {PF_Cmd_USER_CHANGED_PARAM, PF_Cmd_UPDATE_PARAMS_UI}) {
+            SCOPED_TRACE(cmd);
+            host_->Calls().ClearLog();
+            PF_OutData out;
+            std::memset(&out, 0x5A, sizeof out);
+            PF_OutData before = out;
+            PF_UserChangedParamExtra extra{1};
+            EXPECT_EQ(host_->Send(cmd, &instance, out, nullptr, nullptr, &extra), PF_Err_NONE);
+            out.global_data = before.global_data; // the host's own, set on every command
+            out.sequence_data = before.sequence_data;
+            EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);
+            EXPECT_TRUE(host_->Calls().Calls().empty());
+        }
+        SetDownHost();
+    }
 
     // Renders the pixels as one row of a frame and compares every output pixel.
     void RenderAndCheck(const RenderCase& c, const std::vector<PixelCase>& pixels)

@@ -81,46 +81,14 @@ TEST_F(GrayvaneTest, RefusedParameterEndsSetup)
 
 TEST_F(GrayvaneTest, NamesVersionAndBlockSizeReachTheHost)
 {
-    Instance& instance = SetUpHost();
-    std::string about;
-    EXPECT_EQ(TheHost().About(&about), PF_Err_NONE);
-    EXPECT_EQ(about, "vm-Grayvane, v3.0\rApply a white balance by selecting a supposed gray "
-                     "color in the image");
-
-    EXPECT_EQ(TheHost().RegisterModule(), PF_Err_NONE);
-    EXPECT_EQ(TheHost().Registered().name, "vm-Grayvane");
-    EXPECT_EQ(TheHost().Registered().match_name, "VMRK Grayvane");
-    EXPECT_EQ(TheHost().Registered().category, "vellmora");
-
-    PF_OutData global{};
-    EXPECT_EQ(TheHost().GlobalSetdown(), PF_Err_NONE);
-    EXPECT_EQ(TheHost().GlobalSetup(&global), PF_Err_NONE);
-    EXPECT_EQ(global.my_version, 0x180000u);
-
-    PF_OutData sequence{};
-    EXPECT_EQ(TheHost().SequenceSetdown(instance), PF_Err_NONE);
-    EXPECT_EQ(TheHost().SequenceSetup(instance, &sequence), PF_Err_NONE);
-    EXPECT_EQ(sequence.flat_sdata_size, 60);
-    SetDownHost();
+    ExpectIdentity({"vm-Grayvane, v3.0\rApply a white balance by selecting a supposed gray "
+                    "color in the image",
+                    "vm-Grayvane", "VMRK Grayvane", 0x180000u, 60});
 }
 
 TEST_F(GrayvaneTest, ParameterUiCommandsAreNotDispatched)
 {
-    Instance& instance = SetUpHost();
-    for (PF_Cmd cmd : {PF_Cmd_USER_CHANGED_PARAM, PF_Cmd_UPDATE_PARAMS_UI}) {
-        SCOPED_TRACE(cmd);
-        TheHost().Calls().ClearLog();
-        PF_OutData out;
-        std::memset(&out, 0x5A, sizeof out);
-        PF_OutData before = out;
-        PF_UserChangedParamExtra extra{1};
-        EXPECT_EQ(TheHost().Send(cmd, &instance, out, nullptr, nullptr, &extra), PF_Err_NONE);
-        out.global_data = before.global_data; // the host's own, set on every command
-        out.sequence_data = before.sequence_data;
-        EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);
-        EXPECT_TRUE(TheHost().Calls().Calls().empty());
-    }
-    SetDownHost();
+    ExpectUiCommandsNotDispatched();
 }
 
 // The default grey 128 with Von Kries: white comes out just below white, with
