@@ -32,12 +32,17 @@ struct Frame {
     std::unique_ptr<World> input, alone, together;
 };
 
-void PrintTo(const std::pair<CatalogModule, App>& p, std::ostream* os)
+struct Param {
+    CatalogModule module;
+    App app;
+};
+
+void PrintTo(const Param& p, std::ostream* os)
 {
-    *os << p.first.name << (p.second == App::Premiere ? " in Premiere Pro" : " in After Effects");
+    *os << p.module.name << (p.app == App::Premiere ? " in Premiere Pro" : " in After Effects");
 }
 
-class ConcurrentRenders : public testing::TestWithParam<std::pair<CatalogModule, App>> {};
+class ConcurrentRenders : public testing::TestWithParam<Param> {};
 
 TEST_P(ConcurrentRenders, EachFrameEqualsItsRenderAlone)
 {
@@ -112,19 +117,19 @@ TEST_P(ConcurrentRenders, EachFrameEqualsItsRenderAlone)
     ExpectNothingOutstanding(host);
 }
 
-std::vector<std::pair<CatalogModule, App>> Params()
+std::vector<Param> Params()
 {
-    std::vector<std::pair<CatalogModule, App>> params;
+    std::vector<Param> params;
     for (const auto& m : Catalog())
-        for (App app : {App::AfterEffects, App::Premiere}) params.emplace_back(m, app);
+        for (App app : {App::AfterEffects, App::Premiere}) params.push_back({m, app});
     return params;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ConcurrentRenders, testing::ValuesIn(Params()),
                          [](const auto& info) {
-                             return info.param.first.name +
-                                    (info.param.second == App::Premiere ? "Premiere"
-                                                                        : "AfterEffects");
+                             return info.param.module.name +
+                                    (info.param.app == App::Premiere ? "Premiere"
+                                                                     : "AfterEffects");
                          });
 
 } // namespace
