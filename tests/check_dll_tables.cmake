@@ -1,7 +1,7 @@
-# Checks the export and import tables of every Windows module in MODULE_DIR:
-# exactly the two entry points exported under their plain names, nothing
-# imported but system DLLs, and no dynamic initialiser but the static C++
-# runtime's own (those named in RUNTIME_LIB).
+# Checks the tables of every Windows module in MODULE_DIR: exactly the two
+# entry points exported under their plain names, nothing imported but system
+# DLLs, the property list as resource "PIPL" 16000 in US English (0x409), and
+# no dynamic initialiser but the static C++ runtime's own (those in RUNTIME_LIB).
 file(GLOB modules "${MODULE_DIR}/vm*${SUFFIX}")
 list(LENGTH modules count)
 if(count EQUAL 0)
@@ -47,6 +47,13 @@ foreach(module IN LISTS modules)
             message(FATAL_ERROR "${module} imports ${dll}, which is not a system DLL")
         endif()
     endforeach()
+
+    # Type, name and language entries each follow their table's heading line.
+    set(next "[^\n]*\n[^\n]*\n[^\n]*")
+    set(pipl "Entry: name: [^\n]*: PIPL,${next}Entry: ID: 0x003e80,${next}Entry: ID: 0x000409,")
+    if(NOT tables MATCHES "${pipl}")
+        message(FATAL_ERROR "${module} has no resource PIPL 16000 in language 0x409")
+    endif()
 
     initialisers(${module} found)
     list(REMOVE_ITEM found ${runtime_initialisers})
