@@ -29,7 +29,11 @@ function(vm_add_effect_module name)
         vm_add_property_list_resource(${name})
     else()
         target_link_options(${name} PRIVATE
-            "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map" "-Wl,--no-undefined")
+            "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map")
+        if(NOT VM_SANITIZE)
+            # The sanitizers' runtime comes with the program that loads the module.
+            target_link_options(${name} PRIVATE "-Wl,--no-undefined")
+        endif()
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module.map)
         vm_add_property_list_file(${name})
     endif()

@@ -4,6 +4,7 @@
 # it is configured here if it is not yet (scripts/test.sh builds it first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+echo "=== windows"
 scripts/deps.sh --windows
 
 jobs=$(nproc)

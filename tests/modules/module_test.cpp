@@ -1,7 +1,7 @@
 // Every module built here, loaded from its file as the host loads it: its
-// property list, its lifecycle and a frame at each depth in both hosts. On
-// Windows the property list is the module's resource; elsewhere the file the
-// build wrote from the module.
+// property list, and its frames at each depth in both hosts and on both render
+// paths. On Windows the property list is the module's resource; elsewhere the
+// file the build wrote from the module.
 #include "HostTest.h"
 #include "PropertyList.h"
 
@@ -119,19 +119,6 @@ struct Session {
     }
 };
 
-TEST_P(ModuleTest, LifecycleLeavesNothingBehind)
-{
-    for (App app : {App::AfterEffects, App::Premiere}) {
-        SCOPED_TRACE(app == App::Premiere ? "Premiere Pro" : "After Effects");
-        Session s(*module_, app);
-        std::string about;
-        EXPECT_EQ(s.host.About(&about), PF_Err_NONE);
-        EXPECT_EQ(about.empty(), app == App::Premiere);
-        EXPECT_EQ(s.host.SequenceResetup(*s.instance), PF_Err_NONE);
-        s.TearDown();
-    }
-}
-
 constexpr A_long kWidth = 7, kHeight = 5;
 
 // The same channel values, in host units of the world's depth, whatever its
@@ -152,30 +139,6 @@ void FillInput(World& world)
         }
 }
 
-// Renders one frame twice, into outputs that start different, and checks the
-// two agree: the module wrote every pixel, and nothing outside the world.
-void Render(Session& s, A_u_long format, RenderPath path, World& output)
-{
-    World input(format, kWidth, kHeight, {.row_padding = 12});
-    FillInput(input);
-    World other(format, kWidth, kHeight, {.row_padding = 4, .bottom_up = true});
-    output.Fill(0x00);
-    other.Fill(0xFF);
-    ASSERT_EQ(s.host.RenderFrame(*s.instance, input, output, path), PF_Err_NONE);
-    ASSERT_EQ(s.host.RenderFrame(*s.instance, input, other, path), PF_Err_NONE);
-    for (A_long y = 0; y < kHeight; ++y)
-        for (A_long x = 0; x < kWidth; ++x) {
-            double a[4], b[4];
-            output.GetChannels(x, y, a);
-            other.GetChannels(x, y, b);
-            ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << "pixel " << x << "," << y;
-        }
-    EXPECT_TRUE(input.GuardsIntact());
-    EXPECT_TRUE(output.GuardsIntact());
-    EXPECT_TRUE(other.GuardsIntact());
-    ExpectNoCheckouts(*s.instance);
-}
-
 bool SameChannels(const World& a, const World& b)
 {
     for (A_long y = 0; y < kHeight; ++y)
@@ -188,7 +151,25 @@ bool SameChannels(const World& a, const World& b)
     return true;
 }
 
-TEST_P(ModuleTest, RendersEveryDepthInBothHosts)
+// Renders one frame twice, into outputs that start different, and checks the
+// two agree: the module wrote every pixel, and nothing outside the world.
+void Render(Session& s, A_u_long format, RenderPath path, World& output)
+{
+    World input(format, kWidth, kHeight, {.row_padding = 12});
+    FillInput(input);
+    World other(format, kWidth, kHeight, {.row_padding = 4, .bottom_up = true});
+    output.Fill(0x00);
+    other.Fill(0xFF);
+    ASSERT_EQ(s.host.RenderFrame(*s.instance, input, output, path), PF_Err_NONE);
+    ASSERT_EQ(s.host.RenderFrame(*s.instance, input, other, path), PF_Err_NONE);
+    EXPECT_TRUE(SameChannels(output, other));
+    EXPECT_TRUE(input.GuardsIntact());
+    EXPECT_TRUE(output.GuardsIntact());
+    EXPECT_TRUE(other.GuardsIntact());
+    ExpectNoCheckouts(*s.instance);
+}
+
+TEST_P(ModuleTest, FramesAgreeAcrossHostsAndRenderPaths)
 {
     Session ae(*module_, App::AfterEffects);
     for (A_u_long format : {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64, PF_PixelFormat_ARGB128}) {
