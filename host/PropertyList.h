@@ -66,13 +66,14 @@ std::vector<PiplProperty> EffectProperties(const EffectPropertyList& list);
 EffectPropertyList ReadEffectProperties(const std::vector<PiplProperty>& properties);
 
 // What the module says of itself: its registration call, and the version and
-// flags of global setup in After Effects (the host must play After Effects).
-// Throws std::runtime_error when either command fails.
+// flags of global setup in After Effects, followed by global setdown. The host
+// must play After Effects and not have set the module up yet. Throws
+// std::runtime_error when registration or global setup fails.
 EffectPropertyList PropertiesReported(Host& host);
 
 // Reads the module's 'PIPL' resource and compares it with what the module
-// reports: the names of the properties that differ, or why the list is missing
-// or unreadable. Empty when the two agree.
+// reports (PropertiesReported, on the same terms): the keys of the properties
+// that differ, or why the list is missing or unreadable. Empty when they agree.
 std::vector<std::string> CheckPropertyList(Host& host);
 
 } // namespace vmhost

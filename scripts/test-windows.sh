@@ -19,10 +19,12 @@ export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all
 # a timed test. One server is kept for the whole run instead of one per test
 # program; it is started first so that the background processes the boot
 # leaves running belong to it and hold none of the tests' output pipes.
+# Mono and Gecko are left out of the prefix: nothing here needs them.
 mkdir -p "$WINEPREFIX"
+"$wine/wineserver" --kill 2>/dev/null || true # one left by an interrupted run
 "$wine/wineserver" --persistent
 trap '"$wine/wineserver" --kill' EXIT
-"$wine/wine64" wineboot --init >/dev/null 2>&1
+WINEDLLOVERRIDES="mscoree,mshtml=" "$wine/wine64" wineboot --init >/dev/null 2>&1
 
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
