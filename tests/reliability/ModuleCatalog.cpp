@@ -17,6 +17,20 @@ std::vector<CatalogModule> AllModules()
              i.SetFloat(2, 0.25 + 0.125 * v);
          },
          {}},
+        {"vmTintara", false,
+         [](Instance& i, int v) {
+             i.SetPopup(1, v % 2 ? 1 : 2); // 2-Strip or 3-Strip
+             i.SetFloat(2, 0.3 + 0.05 * v); // Low Red
+             i.SetFloat(8, 40 + 5 * v);     // Mix
+         },
+         {}},
+        {"vmGrayvane", false,
+         [](Instance& i, int v) {
+             i.SetPopup(1, v % 2 ? 1 : 2); // Von Kries or Scale RGB
+             i.SetColor(2, {255, A_u_char(200 - 10 * v), 150, A_u_char(100 + 10 * v)});
+             i.SetFloat(3, 40 + 5 * v); // Mix
+         },
+         {}},
     };
 }
 
