@@ -2,7 +2,16 @@
 #   NAME_effect: the effect's own code as an object library, for the module and
 #                for tests that call its functions directly;
 #   NAME:        the loadable module, the shell plus the effect, exporting only
-#                EffectMain and PluginDataEntryFunction.
+#                EffectMain and PluginDataEntryFunction;
+#   NAME_pipl:   (native builds) the module's plug-in property list, written
+#                from the module into resources/NAME.pipl of the build.
+# On Windows the module is NAME.aex and carries that list as its resource.
+if(WIN32)
+    set(VM_MODULE_SUFFIX .aex)
+else()
+    set(VM_MODULE_SUFFIX ${CMAKE_SHARED_MODULE_SUFFIX})
+endif()
+
 function(vm_add_effect_module name)
     add_library(${name}_effect OBJECT ${ARGN})
     set_target_properties(${name}_effect PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -12,7 +21,13 @@ function(vm_add_effect_module name)
     add_library(${name} MODULE)
     target_link_libraries(${name} PRIVATE vm_shell ${name}_effect vm_sdk vm_module_flags)
     set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules)
-    if(NOT WIN32)
+    if(WIN32)
+        # Only the dllexport'ed entry points leave the DLL, and it needs no
+        # runtime DLL of the toolchain (libstdc++, libgcc, winpthread).
+        set_target_properties(${name} PROPERTIES SUFFIX ${VM_MODULE_SUFFIX})
+        target_link_options(${name} PRIVATE -static -Wl,--exclude-all-symbols)
+        vm_add_property_list_resource(${name})
+    else()
         target_link_options(${name} PRIVATE
             "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map")
         if(NOT VM_SANITIZE)
@@ -20,6 +35,35 @@ function(vm_add_effect_module name)
             target_link_options(${name} PRIVATE "-Wl,--no-undefined")
         endif()
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module.map)
+        vm_add_property_list_file(${name})
     endif()
     set_property(GLOBAL APPEND PROPERTY VM_MODULES ${name})
+endfunction()
+
+# resources/NAME.pipl of a native build, written by loading the module.
+function(vm_add_property_list_file name)
+    set(pipl ${PROJECT_BINARY_DIR}/resources/${name}.pipl)
+    add_custom_command(OUTPUT ${pipl}
+        COMMAND vm_write_pipl $<TARGET_FILE:${name}> ${pipl}
+        DEPENDS vm_write_pipl ${name}
+        COMMENT "Property list of ${name}" VERBATIM)
+    add_custom_target(${name}_pipl DEPENDS ${pipl})
+endfunction()
+
+# The native build's list as the module's 'PIPL' resource. The copy runs at
+# every build (its output never exists) but only touches the list, a
+# byproduct, when the list changed, so the module relinks only then.
+function(vm_add_property_list_resource name)
+    set(pipl ${CMAKE_CURRENT_BINARY_DIR}/${name}.pipl)
+    set(fresh ${CMAKE_CURRENT_BINARY_DIR}/${name}.pipl.always)
+    add_custom_command(OUTPUT ${fresh} BYPRODUCTS ${pipl}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                ${VM_HOST_BUILD_DIR}/resources/${name}.pipl ${pipl}
+        DEPENDS vm_native_pipl VERBATIM)
+    set_source_files_properties(${fresh} PROPERTIES SYMBOLIC TRUE)
+    set(VM_PIPL_FILE ${pipl})
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/PropertyList.rc.in ${rc} @ONLY)
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${pipl})
+    target_sources(${name} PRIVATE ${rc} ${fresh})
 endfunction()

@@ -1,5 +1,7 @@
 #include "ModuleLoader.h"
 
+#include "PropertyList.h"
+
 #include <stdexcept>
 
 #if defined(_WIN32)
@@ -32,9 +34,8 @@ public:
     {
         lib_ = LoadLibraryA(path.c_str());
         if (!lib_) throw std::runtime_error("cannot load module " + path);
-        main_ = reinterpret_cast<PF_EffectMainFunc>(GetProcAddress(lib_, "EffectMain"));
-        entry_ = reinterpret_cast<PF_PluginDataEntryFunc>(
-            GetProcAddress(lib_, "PluginDataEntryFunction"));
+        main_ = Entry<PF_EffectMainFunc>("EffectMain");
+        entry_ = Entry<PF_PluginDataEntryFunc>("PluginDataEntryFunction");
         if (!main_ || !entry_) {
             FreeLibrary(lib_);
             throw std::runtime_error("module " + path + " lacks an entry point");
@@ -44,9 +45,27 @@ public:
     PF_EffectMainFunc EffectMain() const override { return main_; }
     PF_PluginDataEntryFunc PluginDataEntry() const override { return entry_; }
     std::string Path() const override { return path_; }
-    HMODULE Handle() const { return lib_; }
+
+    std::vector<uint8_t> PropertyListResource() const override
+    {
+        HRSRC found = FindResourceExA(lib_, "PIPL", MAKEINTRESOURCEA(kPiplResourceId),
+                                      kPiplResourceLanguage);
+        HGLOBAL loaded = found ? LoadResource(lib_, found) : nullptr;
+        const void* data = loaded ? LockResource(loaded) : nullptr;
+        if (!data) return {};
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        return std::vector<uint8_t>(bytes, bytes + SizeofResource(lib_, found));
+    }
 
 private:
+    // GetProcAddress hands out a generic function pointer; going through
+    // void(*)() states that the real type is known.
+    template <class Function>
+    Function Entry(const char* name) const
+    {
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(lib_, name)));
+    }
+
     std::string path_;
     HMODULE lib_ = nullptr;
     PF_EffectMainFunc main_ = nullptr;

@@ -4,8 +4,10 @@
 
 #include "AE_Effect.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vmhost {
 
@@ -15,6 +17,9 @@ public:
     virtual PF_EffectMainFunc EffectMain() const = 0;
     virtual PF_PluginDataEntryFunc PluginDataEntry() const = 0;
     virtual std::string Path() const = 0;
+    // The module's plug-in property list resource ('PIPL', 16000, US English)
+    // as stored; empty where the module carries none (every non-Windows module).
+    virtual std::vector<uint8_t> PropertyListResource() const { return {}; }
 };
 
 // Loads a module file; throws std::runtime_error when it cannot be loaded or

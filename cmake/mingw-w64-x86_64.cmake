@@ -1,0 +1,16 @@
+# Cross build for Windows x64 with Debian's MinGW-w64 toolchain. The -posix
+# variant is the one whose libstdc++ has std::thread and std::mutex.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(VM_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${VM_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VM_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${VM_MINGW_PREFIX}-windres)
+set(CMAKE_OBJDUMP ${VM_MINGW_PREFIX}-objdump CACHE FILEPATH "")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VM_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
