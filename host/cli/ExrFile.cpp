@@ -8,9 +8,11 @@
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
+#include <half.h>
 
 #include <cstdint>
 #include <exception>
+#include <vector>
 
 namespace vmcli {
 namespace {
@@ -21,6 +23,14 @@ Imf::Slice ChannelSlice(const Image& image, int channel, const Imath::Box2i& win
 {
     return Imf::Slice::Make(Imf::FLOAT, &image.rgba[size_t(channel)], window, kPixelStride,
                             kPixelStride * size_t(image.width));
+}
+
+Imf::Slice HalfSlice(const std::vector<Imath::half>& halves, int width, int channel,
+                     const Imath::Box2i& window)
+{
+    constexpr size_t kStride = 4 * sizeof(Imath::half);
+    return Imf::Slice::Make(Imf::HALF, &halves[size_t(channel)], window, kStride,
+                            kStride * size_t(width));
 }
 
 Image ReadChannels(Imf::InputFile& file, const std::string& path)
@@ -79,14 +89,17 @@ void WriteExr(const std::string& path, const Image& image, bool half)
     if (image.type != SampleType::F32) throw std::logic_error("OpenEXR is written from floats");
     try {
         Imf::Header header(image.width, image.height);
-        const Imf::PixelType type = half ? Imf::HALF : Imf::FLOAT;
+        const Imath::Box2i window = header.dataWindow();
         const char* names[] = {"R", "G", "B", "A"};
         const int channels = image.has_alpha ? 4 : 3;
-        const Imath::Box2i window = header.dataWindow();
+        // The library writes a channel from a buffer of the channel's own type.
+        std::vector<Imath::half> halves;
+        if (half) halves.assign(image.rgba.begin(), image.rgba.end());
         Imf::FrameBuffer frame;
         for (int c = 0; c < channels; ++c) {
-            header.channels().insert(names[c], Imf::Channel(type));
-            frame.insert(names[c], ChannelSlice(image, c, window));
+            header.channels().insert(names[c], Imf::Channel(half ? Imf::HALF : Imf::FLOAT));
+            frame.insert(names[c], half ? HalfSlice(halves, image.width, c, window)
+                                        : ChannelSlice(image, c, window));
         }
         Imf::OutputFile file(path.c_str(), header);
         file.setFrameBuffer(frame);
