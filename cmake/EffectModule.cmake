@@ -14,7 +14,11 @@ function(vm_add_effect_module name)
     set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules)
     if(NOT WIN32)
         target_link_options(${name} PRIVATE
-            "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map" "-Wl,--no-undefined")
+            "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map")
+        if(NOT VM_SANITIZE)
+            # The sanitizers' runtime comes with the program that loads the module.
+            target_link_options(${name} PRIVATE "-Wl,--no-undefined")
+        endif()
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module.map)
     endif()
     set_property(GLOBAL APPEND PROPERTY VM_MODULES ${name})

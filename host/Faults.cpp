@@ -9,6 +9,7 @@ Fault Faults::Enter(const std::string& name, const std::string& detail)
     const std::string entry = detail.empty() ? name : name + " " + detail;
     std::lock_guard lock(mutex_);
     log_.push_back(entry);
+    faultable_.push_back(entry);
     ++calls_;
     const long entry_count = ++entry_counts_[entry];
     const long name_count = entry == name ? entry_count : ++name_counts_[name];
@@ -67,6 +68,12 @@ long Faults::Count(const std::string& entry) const
     return long(std::count(log_.begin(), log_.end(), entry));
 }
 
+std::vector<std::string> Faults::FaultableLog() const
+{
+    std::lock_guard lock(mutex_);
+    return faultable_;
+}
+
 long Faults::FaultableCalls() const
 {
     std::lock_guard lock(mutex_);
@@ -77,6 +84,7 @@ void Faults::ClearLog()
 {
     std::lock_guard lock(mutex_);
     log_.clear();
+    faultable_.clear();
     entry_counts_.clear();
     name_counts_.clear();
     calls_ = 0;

@@ -42,11 +42,13 @@ public:
     std::vector<std::string> Calls() const;
     long Count(const std::string& entry) const; // log entries equal to entry
     long FaultableCalls() const;
+    std::vector<std::string> FaultableLog() const; // the calls that could have failed, in order
     void ClearLog();
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> log_;
+    std::vector<std::string> faultable_;
     std::map<std::string, FaultRule> rules_;
     std::map<std::string, long> entry_counts_;
     std::map<std::string, long> name_counts_;

@@ -342,9 +342,14 @@ PF_Err Host::Send(PF_Cmd cmd, Instance* instance, PF_OutData& out, PF_ParamDef* 
     HostScope scope(*this);
     PF_InData local = MakeInData(instance);
     PF_InData& in = in_data ? *in_data : local;
-    in.global_data = out.global_data = global_data_;
-    in.sequence_data = out.sequence_data = instance ? instance->sequence_data : nullptr;
+    {
+        std::lock_guard lock(data_mutex_);
+        in.global_data = out.global_data = global_data_;
+        in.sequence_data = out.sequence_data = instance ? instance->sequence_data : nullptr;
+    }
     const PF_Err err = module_.EffectMain()(cmd, &in, &out, params, output, extra);
+    // Commands may run on several threads at once, as renders do.
+    std::lock_guard lock(data_mutex_);
     global_data_ = cmd == PF_Cmd_GLOBAL_SETDOWN ? nullptr : out.global_data;
     if (instance)
         instance->sequence_data = cmd == PF_Cmd_SEQUENCE_SETDOWN ? nullptr : out.sequence_data;

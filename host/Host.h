@@ -35,6 +35,30 @@ struct Registration {
 
 class Host;
 
+// What AEGP_ExecuteScript was handed.
+struct ScriptRun {
+    std::string script;
+    AEGP_PluginID plugin_id = 0;
+    bool platform_encoding = false;
+    bool error_text_asked = false; // an error-text handle was asked for
+};
+
+// The scripting engine: records every script it is handed and answers each
+// with the text and error code a test set (by default "" and success).
+class ScriptEngine {
+public:
+    void SetAnswer(std::string text, PF_Err error = PF_Err_NONE);
+    std::vector<ScriptRun> Runs() const;
+    // Records the run; gives the answer's text and error.
+    std::pair<std::string, PF_Err> Run(ScriptRun run);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ScriptRun> runs_;
+    std::string text_;
+    PF_Err error_ = PF_Err_NONE;
+};
+
 // One effect instance: its parameters, its sequence data and what the host
 // keeps of it.
 class Instance {
@@ -139,6 +163,7 @@ public:
     std::atomic<long> effect_refs_out{0}; // AEGP effect references not yet disposed
     std::atomic<long> stream_refs_out{0}; // AEGP stream references not yet disposed
     std::atomic<long> mem_handles_out{0}; // AEGP memory handles not yet freed
+    ScriptEngine scripts;                  // behind AEGP_ExecuteScript
 
     // ---------------------------------------------------------- commands
     // Values every command's PF_InData starts from; tests may change them.
@@ -189,6 +214,7 @@ private:
     SPBasicSuite basic_{};
     PF_UtilCallbacks utils_{};
     mutable std::mutex mutex_;
+    std::mutex data_mutex_; // the global and sequence data handles
     struct SuiteEntry {
         const void* table = nullptr;
         bool missing = false;

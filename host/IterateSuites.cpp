@@ -45,6 +45,7 @@ PF_Err IterateOrigin(const char* suite, PF_InData* /*in_data*/, A_long /*base*/,
         if (!w || BytesPerPixel(w->PixelLayout()) != int(sizeof(Pixel)))
             return PF_Err_BAD_CALLBACK_PARAM;
     }
+    if (dst->width == 0 || dst->height == 0) return PF_Err_NONE; // an empty frame: no pixel
     if (!AreaFits(src, dst, *area, *origin)) return PF_Err_BAD_CALLBACK_PARAM;
 
     std::atomic<PF_Err> first_err{PF_Err_NONE};

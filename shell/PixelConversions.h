@@ -23,10 +23,10 @@ constexpr float kFull16 = 32768.0f;
 template <class Channel, int FullScale>
 inline Channel StoreChannel(float value)
 {
-    const float product = value * float(FullScale);
-    if (!(product >= 0.0f)) return 0; // negative or NaN
-    if (product >= float(FullScale)) return Channel(FullScale);
-    return Channel(product); // truncates toward zero
+    float product = value * float(FullScale);
+    product = product >= 0.0f ? product : 0.0f; // negative or NaN
+    product = product < float(FullScale) ? product : float(FullScale);
+    return Channel(int32_t(product)); // truncates toward zero
 }
 
 inline void UnpackARGB8(const PF_Pixel* src, PF_PixelFloat* dst)

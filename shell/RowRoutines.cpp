@@ -1,5 +1,6 @@
 // The After Effects row routines and the Premiere Pro frame loops: each pixel
 // becomes a working pixel, goes through the effect's Process and comes back.
+#include "PixelAccessors.h"
 #include "RenderInternals.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ template <class Layout>
 PF_Err ProcessRow(void* refcon, A_long x, A_long y, typename Layout::Pixel* in,
                   typename Layout::Pixel* out)
 {
+    PublishAccessors<Layout>();
     auto* rd = static_cast<RenderData*>(refcon);
     ProcessPixels<Layout>(in, out, RowLength(rd, x), x, y, rd);
     return PF_Err_NONE;
@@ -53,6 +55,7 @@ template <class Layout>
 PF_Err ProcessRows(A_long first_row, A_long end_row, PF_LayerDef* input, RenderData* rd,
                    PF_LayerDef* output)
 {
+    PublishAccessors<Layout>();
     using Pixel = typename Layout::Pixel;
     const A_long width = std::min(input->width, output->width);
     const A_long end = std::min({end_row, input->height, output->height});
