@@ -95,7 +95,7 @@ std::vector<std::string> BuiltModules()
 {
     std::vector<std::string> modules;
     std::stringstream list(VMHOST_TEST_MODULES);
-    for (std::string name; std::getline(list, name, ';');)
+    for (std::string name; std::getline(list, name, ',');)
         if (!name.empty()) modules.push_back(name);
     return modules;
 }
