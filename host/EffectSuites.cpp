@@ -143,9 +143,10 @@ void InstallEffectSuites(Host& host)
     host.AddSuite(kPFHandleSuite, kPFHandleSuiteVersion2, &kHandleSuite);
     host.AddSuite(kPFWorldSuite, kPFWorldSuiteVersion2, &kWorldSuite);
     host.AddSuite(kPFANSISuite, kPFANSISuiteVersion1, &kAnsiSuite);
-    host.AddSuite(kAEGPUtilitySuite, kAEGPUtilitySuiteVersion7, &kUtilitySuite7);
-    // Premiere Pro's own suite; After Effects does not have it.
-    if (host.Application() == App::Premiere)
+    // The AEGP suites are After Effects' own; the Pixel Format Suite is Premiere Pro's.
+    if (host.Application() == App::AfterEffects)
+        host.AddSuite(kAEGPUtilitySuite, kAEGPUtilitySuiteVersion7, &kUtilitySuite7);
+    else
         host.AddSuite(kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1, &kPixelFormatSuite);
 }
 

@@ -13,10 +13,10 @@ constexpr std::string_view kAlertStart = "alert('";
 constexpr std::string_view kAlertEnd = "');";
 
 // The result text, or empty when the handle does not lock to an address.
-std::string LockedText(AEGP_SuiteHandler& suites, AEGP_MemHandle handle)
+std::string LockedText(const AEGP_MemorySuite1* memory, AEGP_MemHandle handle)
 {
     void* address = nullptr;
-    if (!handle || suites.MemorySuite1()->AEGP_LockMemHandle(handle, &address) || !address)
+    if (!handle || memory->AEGP_LockMemHandle(handle, &address) || !address)
         return {};
     return static_cast<const char*>(address);
 }
@@ -78,11 +78,13 @@ void runScript(PF_InData* in_data, std::string script, std::string& result)
         return;
     }
 
+    // Both suites before the script runs: a missing one must not strand a result handle.
+    const AEGP_UtilitySuite11* utility = suites.UtilitySuite11();
+    const AEGP_MemorySuite1* memory = suites.MemorySuite1();
     AEGP_MemHandle handle = nullptr;
-    const PF_Err err =
-        suites.UtilitySuite11()->AEGP_ExecuteScript(0, script.c_str(), false, &handle, nullptr);
-    std::string text = err ? std::string() : LockedText(suites, handle);
-    if (handle) suites.MemorySuite1()->AEGP_FreeMemHandle(handle);
+    const PF_Err err = utility->AEGP_ExecuteScript(0, script.c_str(), false, &handle, nullptr);
+    std::string text = err ? std::string() : LockedText(memory, handle);
+    if (handle) memory->AEGP_FreeMemHandle(handle);
     result = std::move(text);
 }
 

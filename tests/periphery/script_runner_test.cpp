@@ -123,20 +123,30 @@ TEST_F(ScriptTest, InPremiereNothingRunsAndTheResultIsKept)
     ExpectNothingOutstanding(host);
 }
 
-TEST_F(ScriptTest, WithoutTheUtilitySuiteRunScriptThrows516)
+// A missing suite ends the call before the script runs, so no result handle is stranded.
+TEST_F(ScriptTest, WithoutEitherSuiteRunScriptThrows516AndRunsNothing)
 {
-    Host& host = ScriptHost();
-    host.SetSuiteMissing(kAEGPUtilitySuite, kAEGPUtilitySuiteVersion11);
-    PF_Err thrown = PF_Err_NONE;
-    std::string result = "kept";
-    try {
-        runScript(&in_data_, "go()", result);
-    } catch (int err) {
-        thrown = err;
+    const std::pair<const char*, int32_t> suites[] = {
+        {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion11},
+        {kAEGPMemorySuite, kAEGPMemorySuiteVersion1},
+    };
+    for (const auto& [name, version] : suites) {
+        SCOPED_TRACE(name);
+        Host& host = ScriptHost();
+        host.scripts.SetAnswer("text");
+        host.SetSuiteMissing(name, version);
+        PF_Err thrown = PF_Err_NONE;
+        std::string result = "kept";
+        try {
+            runScript(&in_data_, "go()", result);
+        } catch (int err) {
+            thrown = err;
+        }
+        EXPECT_EQ(thrown, PF_Err_BAD_CALLBACK_PARAM);
+        EXPECT_EQ(result, "kept");
+        EXPECT_TRUE(host.scripts.Runs().empty());
+        ExpectNothingOutstanding(host);
     }
-    EXPECT_EQ(thrown, PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(result, "kept");
-    ExpectNothingOutstanding(host);
 }
 
 TEST_F(ScriptTest, AlertHandsTheHostOneWellFormedLiteral)

@@ -1,0 +1,138 @@
+// Tests that drive one effect module, loaded from its file, through the
+// simulated host: a host with global data, an instance with its parameters
+// and sequence data, frames rendered in every layout, and at the end a check
+// that the module holds nothing any more.
+#pragma once
+
+#include "HostTest.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vmtest {
+
+// Where and how a frame is rendered.
+struct RenderCase {
+    const char* label;
+    vmhost::App app;
+    vmhost::RenderPath path;
+    A_u_long format;
+};
+
+// Every depth in After Effects by both render commands, and Premiere Pro's
+// 8-bit and float blue-green-red-alpha formats.
+inline const std::vector<RenderCase>& AllRenderCases()
+{
+    using vmhost::App;
+    using vmhost::RenderPath;
+    static const std::vector<RenderCase> cases = {
+        {"AE 8 smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB32},
+        {"AE 8 plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB32},
+        {"AE 16 smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB64},
+        {"AE 16 plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB64},
+        {"AE float smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB128},
+        {"AE float plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB128},
+        {"Pr bgra", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_8u},
+        {"Pr BGra", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_32f},
+        {"Pr BGaL", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_32f_Linear},
+    };
+    return cases;
+}
+
+// One pixel through a render: the input in units of full scale, 0 or 1 only,
+// so that it is exact at every depth; the expected output as the world holds
+// it at each depth (alpha, red, green, blue).
+struct PixelCase {
+    float in[4];
+    float out_float[4];
+    double out16[4];
+    double out8[4];
+};
+
+class EffectModuleTest : public ::testing::Test {
+protected:
+    explicit EffectModuleTest(const std::string& module_name)
+        : module_(vmhost::LoadModule(ModulePath(module_name)))
+    {
+    }
+
+    // A host with global data and one instance set up.
+    vmhost::Instance& SetUpHost(vmhost::App app = vmhost::App::AfterEffects)
+    {
+        host_ = std::make_unique<vmhost::Host>(*module_, app);
+        EXPECT_EQ(host_->GlobalSetup(), PF_Err_NONE);
+        instance_ = &host_->NewInstance();
+        EXPECT_EQ(host_->ParamsSetup(*instance_), PF_Err_NONE);
+        EXPECT_EQ(host_->SequenceSetup(*instance_), PF_Err_NONE);
+        return *instance_;
+    }
+
+    // Sets the instance and the module down and checks that nothing is held.
+    void SetDownHost()
+    {
+        EXPECT_EQ(host_->SequenceSetdown(*instance_), PF_Err_NONE);
+        EXPECT_EQ(host_->GlobalSetdown(), PF_Err_NONE);
+        ExpectNoCheckouts(*instance_);
+        ExpectNothingOutstanding(*host_);
+    }
+
+    vmhost::Host& TheHost() { return *host_; }
+
+    // Renders the pixels as one row of a frame and compares every output pixel.
+    void RenderAndCheck(const RenderCase& c, const std::vector<PixelCase>& pixels)
+    {
+        SCOPED_TRACE(c.label);
+        const auto width = A_long(pixels.size());
+        vmhost::World input(c.format, width, 1);
+        vmhost::World output(c.format, width, 1);
+        const double full = FullScale(input.PixelLayout());
+        for (A_long x = 0; x < width; ++x) {
+            double argb[4];
+            for (int i = 0; i < 4; ++i) argb[i] = pixels[size_t(x)].in[i] * full;
+            input.SetChannels(x, 0, argb);
+        }
+        ASSERT_EQ(host_->RenderFrame(*instance_, input, output, c.path), PF_Err_NONE);
+        EXPECT_TRUE(output.GuardsIntact());
+        for (A_long x = 0; x < width; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x);
+            const PixelCase& p = pixels[size_t(x)];
+            double got[4];
+            output.GetChannels(x, 0, got);
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], Expected(p, output.PixelLayout(), i));
+        }
+    }
+
+    static double FullScale(vmhost::Layout layout)
+    {
+        switch (layout) {
+        case vmhost::Layout::ARGB8:
+        case vmhost::Layout::BGRA8:
+            return 255;
+        case vmhost::Layout::ARGB16:
+            return 32768;
+        default:
+            return 1;
+        }
+    }
+
+private:
+    static double Expected(const PixelCase& p, vmhost::Layout layout, int channel)
+    {
+        switch (layout) {
+        case vmhost::Layout::ARGB8:
+        case vmhost::Layout::BGRA8:
+            return p.out8[channel];
+        case vmhost::Layout::ARGB16:
+            return p.out16[channel];
+        default:
+            return p.out_float[channel];
+        }
+    }
+
+    std::unique_ptr<vmhost::Module> module_;
+    std::unique_ptr<vmhost::Host> host_;
+    vmhost::Instance* instance_ = nullptr;
+};
+
+} // namespace vmtest
