@@ -362,10 +362,10 @@ PF_Err Host::GlobalSetup(PF_OutData* out)
     return Send(PF_Cmd_GLOBAL_SETUP, nullptr, out ? *out : local);
 }
 
-PF_Err Host::GlobalSetdown()
+PF_Err Host::GlobalSetdown(PF_OutData* out)
 {
-    PF_OutData out{};
-    return Send(PF_Cmd_GLOBAL_SETDOWN, nullptr, out);
+    PF_OutData local{};
+    return Send(PF_Cmd_GLOBAL_SETDOWN, nullptr, out ? *out : local);
 }
 
 PF_Err Host::ParamsSetup(Instance& instance, PF_OutData* out)
@@ -390,11 +390,11 @@ PF_Err Host::SequenceResetup(Instance& instance, PF_OutData* out)
     return Send(PF_Cmd_SEQUENCE_RESETUP, &instance, out ? *out : local, params.Get());
 }
 
-PF_Err Host::SequenceSetdown(Instance& instance)
+PF_Err Host::SequenceSetdown(Instance& instance, PF_OutData* out)
 {
-    PF_OutData out{};
+    PF_OutData local{};
     ParamArray params(instance);
-    return Send(PF_Cmd_SEQUENCE_SETDOWN, &instance, out, params.Get());
+    return Send(PF_Cmd_SEQUENCE_SETDOWN, &instance, out ? *out : local, params.Get());
 }
 
 PF_Err Host::About(std::string* text)
@@ -460,7 +460,7 @@ private:
 } // namespace
 
 PF_Err Host::SmartPreRender(Instance& instance, World& input, const PF_LRect& request,
-                            PF_PreRenderOutput* result, A_long time)
+                            PF_PreRenderOutput* result, A_long time, PF_OutData* out)
 {
     FrameScope frame(mutex_, frames_, instance, &input, nullptr);
     PF_PreRenderInput pre_input{};
@@ -468,13 +468,15 @@ PF_Err Host::SmartPreRender(Instance& instance, World& input, const PF_LRect& re
     pre_input.bitdepth = 8;
     PF_PreRenderCallbacks callbacks{CheckoutLayerCB};
     PF_PreRenderExtra extra{&pre_input, result, &callbacks};
-    PF_OutData out{};
+    PF_OutData local{};
     PF_InData in = MakeInData(&instance);
     in.current_time = time;
-    return Send(PF_Cmd_SMART_PRE_RENDER, &instance, out, nullptr, nullptr, &extra, &in);
+    return Send(PF_Cmd_SMART_PRE_RENDER, &instance, out ? *out : local, nullptr, nullptr, &extra,
+                &in);
 }
 
-PF_Err Host::SmartRender(Instance& instance, World& input, World& output, A_long time)
+PF_Err Host::SmartRender(Instance& instance, World& input, World& output, A_long time,
+                         PF_OutData* out)
 {
     FrameScope frame(mutex_, frames_, instance, &input, &output);
     PF_SmartRenderInput smart_input{};
@@ -482,23 +484,25 @@ PF_Err Host::SmartRender(Instance& instance, World& input, World& output, A_long
     PF_SmartRenderCallbacks callbacks{CheckoutLayerPixelsCB, CheckinLayerPixelsCB,
                                       CheckoutOutputCB};
     PF_SmartRenderExtra extra{&smart_input, &callbacks};
-    PF_OutData out{};
+    PF_OutData local{};
     PF_InData in = MakeInData(&instance);
     in.current_time = time;
-    return Send(PF_Cmd_SMART_RENDER, &instance, out, nullptr, nullptr, &extra, &in);
+    return Send(PF_Cmd_SMART_RENDER, &instance, out ? *out : local, nullptr, nullptr, &extra,
+                &in);
 }
 
-PF_Err Host::PlainRender(Instance& instance, World& input, World* output, A_long time)
+PF_Err Host::PlainRender(Instance& instance, World& input, World* output, A_long time,
+                         PF_OutData* out)
 {
     FrameScope frame(mutex_, frames_, instance, &input, output);
     ParamArray params(instance);
     params.records[0].param_type = PF_Param_LAYER;
     params.records[0].u.ld = *input.Def();
-    PF_OutData out{};
+    PF_OutData local{};
     PF_InData in = MakeInData(&instance);
     in.current_time = time;
-    return Send(PF_Cmd_RENDER, &instance, out, params.Get(), output ? output->Def() : nullptr,
-                nullptr, &in);
+    return Send(PF_Cmd_RENDER, &instance, out ? *out : local, params.Get(),
+                output ? output->Def() : nullptr, nullptr, &in);
 }
 
 PF_Err Host::RenderFrame(Instance& instance, World& input, World& output, RenderPath path,

@@ -179,21 +179,24 @@ public:
                 void* extra = nullptr, PF_InData* in_data = nullptr);
 
     PF_Err GlobalSetup(PF_OutData* out = nullptr);
-    PF_Err GlobalSetdown();
+    PF_Err GlobalSetdown(PF_OutData* out = nullptr);
     PF_Err ParamsSetup(Instance& instance, PF_OutData* out = nullptr);
     PF_Err SequenceSetup(Instance& instance, PF_OutData* out = nullptr);
     PF_Err SequenceResetup(Instance& instance, PF_OutData* out = nullptr);
-    PF_Err SequenceSetdown(Instance& instance);
+    PF_Err SequenceSetdown(Instance& instance, PF_OutData* out = nullptr);
     PF_Err About(std::string* text);
     PF_Err UserChangedParam(Instance& instance, PF_ParamIndex index, PF_OutData* out = nullptr);
     PF_Err UpdateParamsUI(Instance& instance, PF_OutData* out = nullptr);
 
     // Rendering. SmartPreRender asks for the request rectangle of the output
-    // and merges into *result. time is the frame's current_time.
+    // and merges into *result. time is the frame's current_time; out, when
+    // given, receives what the module left in the command's PF_OutData.
     PF_Err SmartPreRender(Instance& instance, World& input, const PF_LRect& request,
-                          PF_PreRenderOutput* result, A_long time = 0);
-    PF_Err SmartRender(Instance& instance, World& input, World& output, A_long time = 0);
-    PF_Err PlainRender(Instance& instance, World& input, World* output, A_long time = 0);
+                          PF_PreRenderOutput* result, A_long time = 0, PF_OutData* out = nullptr);
+    PF_Err SmartRender(Instance& instance, World& input, World& output, A_long time = 0,
+                       PF_OutData* out = nullptr);
+    PF_Err PlainRender(Instance& instance, World& input, World* output, A_long time = 0,
+                       PF_OutData* out = nullptr);
     // One frame as the host renders it: in After Effects pre-render then smart
     // render, or plain render; Premiere Pro always renders plainly.
     PF_Err RenderFrame(Instance& instance, World& input, World& output,

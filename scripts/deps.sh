@@ -4,7 +4,7 @@
 # recommended packages (desktop libraries and fonts the tests never use).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libopenexr-dev)
 apt_options=()
 if [ "${1:-}" = "--windows" ]; then
     shift

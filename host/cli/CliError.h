@@ -1,0 +1,30 @@
+// The one kind of failure the tool reports: a single line for stderr and the
+// exit status that goes with it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vmcli {
+
+constexpr int kExitFailure = 1; // the run failed: module, parameters, images, commands
+constexpr int kExitUsage = 2;   // the command line itself is wrong
+
+class CliError : public std::runtime_error {
+  public:
+    explicit CliError(const std::string& message, int exit_code = kExitFailure)
+        : std::runtime_error(message), exit_code_(exit_code)
+    {
+    }
+    int ExitCode() const { return exit_code_; }
+
+  private:
+    int exit_code_;
+};
+
+inline CliError UsageError(const std::string& message)
+{
+    return CliError(message, kExitUsage);
+}
+
+} // namespace vmcli

@@ -1,0 +1,148 @@
+#include "ToolHarness.h"
+
+#include "HostPixels.h"
+#include "HostTest.h"
+#include "ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vmtest {
+
+ScratchDir::ScratchDir()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name =
+        std::string("vmhost-") + (info ? info->name() : "test") + "-" + std::to_string(getpid());
+    for (char& c : name)
+        if (c == '/') c = '_';
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchDir::Entries() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch)
+{
+    const std::string out_file = scratch.File(".stdout");
+    const std::string err_file = scratch.File(".stderr");
+    std::vector<std::string> all = {VMHOST_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    ToolResult result;
+    if (posix_spawn(&pid, VMHOST_EXE, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = ReadText(out_file);
+    result.err = ReadText(err_file);
+    std::filesystem::remove(out_file);
+    std::filesystem::remove(err_file);
+    return result;
+}
+
+std::vector<std::string> BuiltModules()
+{
+    std::vector<std::string> modules;
+    std::stringstream list(VMHOST_TEST_MODULES);
+    for (std::string name; std::getline(list, name, ',');)
+        if (!name.empty()) modules.push_back(name);
+    return modules;
+}
+
+std::unique_ptr<vmhost::World> RenderWithLibrary(const std::string& module, vmhost::App app,
+                                                 int depth, vmhost::RenderPath path,
+                                                 const vmcli::Image& input, const ParamSetter& set)
+{
+    auto loaded = vmhost::LoadModule(ModulePath(module));
+    vmhost::Host host(*loaded, app);
+    EXPECT_EQ(host.RegisterModule(), PF_Err_NONE);
+    EXPECT_EQ(host.GlobalSetup(), PF_Err_NONE);
+    vmhost::Instance& instance = host.NewInstance();
+    EXPECT_EQ(host.ParamsSetup(instance), PF_Err_NONE);
+    EXPECT_EQ(host.SequenceSetup(instance), PF_Err_NONE);
+    if (set) set(host, instance);
+    const A_u_long format = vmcli::PixelFormatFor(app, depth);
+    vmhost::World source(format, input.width, input.height);
+    auto result = std::make_unique<vmhost::World>(format, input.width, input.height);
+    vmcli::FillWorld(input, depth, source);
+    EXPECT_EQ(host.RenderFrame(instance, source, *result, path), PF_Err_NONE);
+    EXPECT_EQ(host.SequenceSetdown(instance), PF_Err_NONE);
+    EXPECT_EQ(host.GlobalSetdown(), PF_Err_NONE);
+    return result;
+}
+
+void ExpectFileHolds(const std::string& file, const vmhost::World& world, int depth)
+{
+    const vmcli::Image image = vmcli::ReadImage(file);
+    ASSERT_EQ(image.width, world.Width());
+    ASSERT_EQ(image.height, world.Height());
+    long mismatches = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            double argb[4];
+            world.GetChannels(x, y, argb);
+            const float* p = image.Pixel(x, y);
+            const float rgba[4] = {p[3], p[0], p[1], p[2]}; // as argb
+            for (int c = 0; c < 4; ++c) {
+                const auto from_file = float(vmcli::ToHostChannel(rgba[c], image.type, depth));
+                const auto expected = float(argb[c]);
+                if (std::memcmp(&from_file, &expected, sizeof(float)) != 0 && mismatches++ < 5)
+                    ADD_FAILURE() << file << " (" << x << ", " << y << ") channel " << c
+                                  << " (argb): " << from_file << ", expected " << expected;
+            }
+        }
+    EXPECT_EQ(mismatches, 0) << file;
+}
+
+} // namespace vmtest

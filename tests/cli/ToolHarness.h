@@ -1,0 +1,57 @@
+// Runs the vmhost binary and renders the same frames through the host library,
+// for the end-to-end tests of the tool.
+#pragma once
+
+#include "Host.h"
+#include "Image.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vmtest {
+
+struct ToolResult {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// A folder of the test's own, removed with everything in it at the end.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> Entries() const; // file names, sorted
+
+  private:
+    std::filesystem::path path_;
+};
+
+ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch);
+
+// The modules the build makes (the effects and the test effect).
+std::vector<std::string> BuiltModules();
+
+// Sets parameters on a fresh instance before the frame, as vmhost's --set should.
+using ParamSetter = std::function<void(vmhost::Host&, vmhost::Instance&)>;
+
+// One frame of the image through the module, driven through the host library.
+std::unique_ptr<vmhost::World> RenderWithLibrary(const std::string& module, vmhost::App app,
+                                                 int depth, vmhost::RenderPath path,
+                                                 const vmcli::Image& input,
+                                                 const ParamSetter& set = {});
+
+// Every channel of the image file, brought to the host's scale at the depth,
+// equals the world's channel (floats bit for bit).
+void ExpectFileHolds(const std::string& file, const vmhost::World& world, int depth);
+
+std::string ReadText(const std::string& file);
+void WriteText(const std::string& file, const std::string& text);
+
+} // namespace vmtest

@@ -1,0 +1,316 @@
+// vmhost end to end: info and renders of every built module, each compared
+// with what the host library gives for the same frame.
+#include "Chart.h"
+#include "HostPixels.h"
+#include "HostTest.h"
+#include "ImageFiles.h"
+#include "ParamValues.h"
+#include "ToolHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace vmtest {
+namespace {
+
+using vmhost::App;
+using vmhost::RenderPath;
+
+// ------------------------------------------------------------------ info
+
+class InfoTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(InfoTest, ShowsRegistrationGlobalSetupAndEveryParameter)
+{
+    auto module = vmhost::LoadModule(ModulePath(GetParam()));
+    vmhost::Host host(*module);
+    ASSERT_EQ(host.RegisterModule(), PF_Err_NONE);
+    PF_OutData global{};
+    ASSERT_EQ(host.GlobalSetup(&global), PF_Err_NONE);
+    vmhost::Instance& instance = host.NewInstance();
+    ASSERT_EQ(host.ParamsSetup(instance), PF_Err_NONE);
+    std::string about;
+    ASSERT_EQ(host.About(&about), PF_Err_NONE);
+    ASSERT_EQ(host.GlobalSetdown(), PF_Err_NONE);
+
+    ScratchDir scratch;
+    const ToolResult run = RunVmhost({"info", GetParam()}, scratch);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const vmhost::Registration& r = host.Registered();
+    char hex[3][16];
+    std::snprintf(hex[0], sizeof hex[0], "(0x%X)", unsigned(global.my_version));
+    std::snprintf(hex[1], sizeof hex[1], "0x%X ", unsigned(global.out_flags));
+    std::snprintf(hex[2], sizeof hex[2], "0x%X ", unsigned(global.out_flags2));
+    const std::string lines[] = {
+        "name         " + r.name + "\n",
+        "match name   " + r.match_name + "\n",
+        "category     " + r.category + "\n",
+        "entry point  " + r.entry_point + "\n",
+        "kind         eFKT (0x65464B54)\n",
+        "API version  " + std::to_string(r.api_major) + "." + std::to_string(r.api_minor) + "\n",
+        "reserved     " + std::to_string(r.reserved) + "\n",
+        std::string(hex[0]) + "\n",
+        "out flags    " + std::string(hex[1]),
+        "out flags 2  " + std::string(hex[2]),
+        "about        " + about.substr(0, about.find('\r')),
+    };
+    for (const std::string& line : lines)
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+
+    // Every parameter, by index and name, in order.
+    size_t at = 0;
+    const std::vector<PF_ParamDef>& defs = instance.Definitions();
+    for (size_t i = 1; i < defs.size(); ++i) {
+        const std::string entry =
+            "  " + std::to_string(i) + "  \"" + vmcli::ParamName(defs[i]) + "\"";
+        at = run.out.find(entry, at);
+        EXPECT_NE(at, std::string::npos) << entry;
+        if (defs[i].param_type == PF_Param_POPUP) {
+            for (const std::string& choice : vmcli::PopupChoices(defs[i]))
+                EXPECT_NE(run.out.find("\"" + choice + "\"", at), std::string::npos) << choice;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, InfoTest, ::testing::ValuesIn(BuiltModules()),
+                         [](const auto& info) { return info.param; });
+
+// ------------------------------------------------------------------ the chart
+
+struct RenderCase {
+    std::string module;
+    App app;
+    int depth;
+    RenderPath path;
+};
+
+std::string CaseName(const RenderCase& c)
+{
+    return c.module + (c.app == App::Premiere ? "_premiere" : "_ae") +
+           (c.path == RenderPath::Smart ? "_smart_" : "_plain_") + std::to_string(c.depth);
+}
+
+void PrintTo(const RenderCase& c, std::ostream* os)
+{
+    *os << CaseName(c);
+}
+
+std::vector<RenderCase> ChartCases()
+{
+    std::vector<RenderCase> cases;
+    for (const std::string& module : BuiltModules()) {
+        for (int depth : {8, 16, 32})
+            for (RenderPath path : {RenderPath::Smart, RenderPath::Plain})
+                cases.push_back({module, App::AfterEffects, depth, path});
+        for (int depth : {8, 32})
+            cases.push_back({module, App::Premiere, depth, RenderPath::Plain});
+    }
+    return cases;
+}
+
+// 8 and 16 bits survive a PNG of their depth exactly; floats need OpenEXR.
+std::string OutputName(int depth)
+{
+    return depth == 32 ? "out.exr" : "out.png";
+}
+
+std::vector<std::string> HostArgs(const RenderCase& c)
+{
+    std::vector<std::string> args = {"--depth", std::to_string(c.depth)};
+    if (c.app == App::Premiere)
+        args.insert(args.end(), {"--host", "premiere"});
+    else
+        args.push_back(c.path == RenderPath::Smart ? "--smart" : "--plain");
+    return args;
+}
+
+class ChartTest : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(ChartTest, MatchesTheHostLibrary)
+{
+    const RenderCase& c = GetParam();
+    ScratchDir scratch;
+    const std::string output = scratch.File(OutputName(c.depth));
+    std::vector<std::string> args = {"render", c.module, "-o", output};
+    for (const std::string& a : HostArgs(c))
+        args.push_back(a);
+    const ToolResult run = RunVmhost(args, scratch);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const auto expected = RenderWithLibrary(c.module, c.app, c.depth, c.path, vmcli::TestChart());
+    ExpectFileHolds(output, *expected, c.depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, ChartTest, ::testing::ValuesIn(ChartCases()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+// ------------------------------------------------------------------ parameters by name
+
+// A value of each parameter away from its default: the last choice, three
+// quarters up the valid range, 90 degrees, a colour; as text for vmhost and
+// as the host library sets it.
+struct Setting {
+    std::string text;
+    PF_ParamDef value;
+};
+
+Setting OffDefault(const PF_ParamDef& def)
+{
+    PF_ParamDef value = def;
+    char text[64] = "";
+    switch (def.param_type) {
+    case PF_Param_POPUP:
+        value.u.pd.value = def.u.pd.num_choices;
+        return {vmcli::PopupChoices(def).back(), value};
+    case PF_Param_FLOAT_SLIDER: {
+        const PF_FloatSliderDef& s = def.u.fs_d;
+        value.u.fs_d.value = s.valid_min + 0.75 * (double(s.valid_max) - s.valid_min);
+        std::snprintf(text, sizeof text, "%.17g", value.u.fs_d.value);
+        return {text, value};
+    }
+    case PF_Param_ANGLE:
+        value.u.ad.value = 90 << 16;
+        return {"90", value};
+    case PF_Param_COLOR:
+        value.u.cd.value = PF_Pixel{0xC0, 0x60, 0x40, 0x20};
+        return {"#C0604020", value};
+    default:
+        ADD_FAILURE() << "no test value for type " << def.param_type;
+        return {"", value};
+    }
+}
+
+class ParamsByNameTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ParamsByNameTest, EveryParameterSetByNameMatchesTheHostLibrary)
+{
+    const std::string& module = GetParam();
+    auto loaded = vmhost::LoadModule(ModulePath(module));
+    vmhost::Host host(*loaded);
+    ASSERT_EQ(host.GlobalSetup(), PF_Err_NONE);
+    vmhost::Instance& instance = host.NewInstance();
+    ASSERT_EQ(host.ParamsSetup(instance), PF_Err_NONE);
+    ASSERT_EQ(host.GlobalSetdown(), PF_Err_NONE);
+    const std::vector<PF_ParamDef> defs = instance.Definitions();
+
+    ScratchDir scratch;
+    const std::string output = scratch.File("out.exr");
+    std::vector<std::string> args = {"render", module, "-o", output, "--depth", "32"};
+    for (size_t i = 1; i < defs.size(); ++i)
+        args.insert(args.end(),
+                    {"--set", vmcli::ParamName(defs[i]) + "=" + OffDefault(defs[i]).text});
+    const ToolResult run = RunVmhost(args, scratch);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+
+    const auto expected = RenderWithLibrary(
+        module, App::AfterEffects, 32, RenderPath::Smart, vmcli::TestChart(),
+        [&](vmhost::Host& h, vmhost::Instance& inst) {
+            for (size_t i = 1; i < defs.size(); ++i) {
+                inst.SetValue(PF_ParamIndex(i), OffDefault(defs[i]).value);
+                if (defs[i].flags & PF_ParamFlag_SUPERVISE) {
+                    EXPECT_EQ(h.UserChangedParam(inst, PF_ParamIndex(i)), PF_Err_NONE);
+                }
+            }
+        });
+    ExpectFileHolds(output, *expected, 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, ParamsByNameTest, ::testing::ValuesIn(BuiltModules()),
+                         [](const auto& info) { return info.param; });
+
+// ------------------------------------------------------------------ the test effect
+
+TEST(TestbedRender, ChoiceByNumberEqualsChoiceByText)
+{
+    ScratchDir scratch;
+    const std::string by_text = scratch.File("text.png");
+    const std::string by_number = scratch.File("number.png");
+    ASSERT_EQ(RunVmhost({"render", "vmTestbed", "-o", by_text, "--set", "Mode=Scale", "--set",
+                         "Value=0.5"},
+                        scratch)
+                  .exit_code,
+              0);
+    ASSERT_EQ(RunVmhost({"render", "vmTestbed", "-o", by_number, "--set", "Mode=4", "--set",
+                         "Value=+5e-1", "--threads", "1"},
+                        scratch)
+                  .exit_code,
+              0);
+    EXPECT_EQ(ReadText(by_text), ReadText(by_number));
+    const auto expected =
+        RenderWithLibrary("vmTestbed", App::AfterEffects, 8, RenderPath::Smart, vmcli::TestChart(),
+                          [](vmhost::Host&, vmhost::Instance& inst) {
+                              inst.SetPopup(1, 4);
+                              inst.SetFloat(2, 0.5);
+                          });
+    ExpectFileHolds(by_number, *expected, 8);
+}
+
+// Floats beyond 0..1 pass through a 32-bit render between two EXR files
+// untouched, from float and from half channels.
+TEST(TestbedRender, FloatsBetweenExrFilesAreNotClamped)
+{
+    ScratchDir scratch;
+    vmcli::Image input(3, 2, vmcli::SampleType::F32);
+    input.has_alpha = true;
+    const float values[] = {-0.5f,    2.0f,  4096.0f, 0.25f, -3.0f, 1.5f,  0.0f,   7.0f,
+                            65504.0f, -1.0f, 0.5f,    1.0f,  3.0f,  -2.0f, 0.125f, 4.0f,
+                            1.0f,     2.0f,  -0.25f,  8.0f,  0.75f, -4.0f, 16.0f,  1.0f};
+    std::copy(std::begin(values), std::end(values), input.rgba.begin());
+    for (bool half : {false, true}) {
+        SCOPED_TRACE(half ? "half" : "float");
+        const std::string in = scratch.File("in.exr");
+        const std::string out = scratch.File("out.exr");
+        vmcli::WriteExr(in, input, half);
+        const ToolResult run =
+            RunVmhost({"render", "vmTestbed", "-i", in, "-o", out, "--depth", "32"}, scratch);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const vmcli::Image result = vmcli::ReadImage(out);
+        EXPECT_EQ(result.rgba, input.rgba); // every value above is exact in half too
+    }
+}
+
+// Grey and RGB PNGs, with and without alpha, at 8 and 16 bits: each sample
+// lands in the right channel, and alpha is opaque where the file has none.
+TEST(TestbedRender, ReadsEveryKindOfPng)
+{
+    ScratchDir scratch;
+    for (auto type : {vmcli::SampleType::U8, vmcli::SampleType::U16})
+        for (int channels = 1; channels <= 4; ++channels) {
+            const bool wide = type == vmcli::SampleType::U16;
+            SCOPED_TRACE(std::to_string(channels) + " channels, " + (wide ? "16" : "8") + " bits");
+            const float max = vmcli::MaxSample(type);
+            vmcli::Image input(4, 1, type);
+            for (int i = 0; i < 16; ++i)
+                input.rgba[size_t(i)] = std::floor(max * float(i + 1) / 17);
+            const std::string in = scratch.File("in.png");
+            const std::string out = scratch.File("out.png");
+            vmcli::WritePng(in, input, channels);
+            const ToolResult run = RunVmhost(
+                {"render", "vmTestbed", "-i", in, "-o", out, "--depth", wide ? "16" : "8"},
+                scratch);
+            ASSERT_EQ(run.exit_code, 0) << run.err;
+
+            const vmcli::Image result = vmcli::ReadImage(out);
+            ASSERT_EQ(result.type, type);
+            for (int x = 0; x < 4; ++x) {
+                const float* p = input.Pixel(x, 0);
+                const float expected[4] = {p[0], channels < 3 ? p[0] : p[1],
+                                           channels < 3 ? p[0] : p[2],
+                                           channels % 2 == 0 ? p[3] : max};
+                for (int c = 0; c < 4; ++c) {
+                    // 16-bit samples come back as the nearest of the host's 32769 levels.
+                    const double host = vmcli::ToHostChannel(expected[c], type, wide ? 16 : 8);
+                    EXPECT_EQ(result.Pixel(x, 0)[c],
+                              vmcli::FromHostChannel(host, wide ? 16 : 8, type))
+                        << "pixel " << x << " channel " << c;
+                }
+            }
+        }
+}
+
+} // namespace
+} // namespace vmtest
