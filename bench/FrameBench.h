@@ -42,9 +42,10 @@ inline double CopySeconds(const vmhost::World& input, vmhost::World& output)
     });
 }
 
-// The layout's conversions in a plain loop: no host, no iterate, no call per pixel.
-template <class Layout>
-double BareSeconds(vmhost::World& input, vmhost::World& output)
+// The layout's conversions around the per-pixel work in a plain loop: no
+// host, no iterate, no row routine.
+template <class Layout, class PixelFn>
+double BareSeconds(vmhost::World& input, vmhost::World& output, PixelFn&& per_pixel)
 {
     using Pixel = typename Layout::Pixel;
     return BestSeconds([&] {
@@ -54,6 +55,7 @@ double BareSeconds(vmhost::World& input, vmhost::World& output)
             for (A_long x = 0; x < kWidth; ++x) {
                 PF_PixelFloat working;
                 Layout::Unpack(&in[x], &working);
+                per_pixel(x, y, working);
                 Layout::Pack(&working, &out[x]);
             }
         }

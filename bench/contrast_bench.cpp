@@ -52,28 +52,6 @@ ContrastParams BlockOf(A_long mode, A_long curve)
             curve == 2 ? biasFast : biasKPG};
 }
 
-// The per-pixel maths in a plain loop: no host, no iterate, no row routine.
-template <class Layout>
-double BareMathsSeconds(vmhost::World& input, vmhost::World& output, ContrastParams block)
-{
-    using Pixel = typename Layout::Pixel;
-    RenderData rd{};
-    rd.params = &block;
-    return BestSeconds([&] {
-        for (A_long y = 0; y < kHeight; ++y) {
-            const auto* in = static_cast<const Pixel*>(input.PixelAddress(0, y));
-            auto* out = static_cast<Pixel*>(output.PixelAddress(0, y));
-            for (A_long x = 0; x < kWidth; ++x) {
-                PF_PixelFloat working;
-                Layout::Unpack(&in[x], &working);
-                Process(x, y, &working, &rd);
-                Layout::Pack(&working, &out[x]);
-            }
-        }
-        benchmark::ClobberMemory();
-    });
-}
-
 template <class Layout>
 void BM_Contrast(benchmark::State& state, A_u_long format)
 {
@@ -89,7 +67,11 @@ void BM_Contrast(benchmark::State& state, A_u_long format)
     vmhost::World input(format, kWidth, kHeight), output(format, kWidth, kHeight);
     FillFrame(input);
     const double copy = CopySeconds(input, output);
-    const double bare = BareMathsSeconds<Layout>(input, output, BlockOf(mode, curve));
+    ContrastParams block = BlockOf(mode, curve);
+    RenderData rd{};
+    rd.params = &block;
+    const double bare = BareSeconds<Layout>(
+        input, output, [&](A_long x, A_long y, PF_PixelFloat& p) { Process(x, y, &p, &rd); });
     RunFrames(state, copy, bare, [&] {
         if (host.RenderFrame(instance, input, output)) state.SkipWithError("render failed");
         host.Calls().ClearLog();

@@ -24,7 +24,7 @@ void BM_PassThrough(benchmark::State& state, vmhost::App app, A_u_long format)
     vmhost::World input(format, kWidth, kHeight), output(format, kWidth, kHeight);
     input.Fill(0x3C);
     const double copy = CopySeconds(input, output);
-    const double bare = BareSeconds<Layout>(input, output);
+    const double bare = BareSeconds<Layout>(input, output, [](A_long, A_long, PF_PixelFloat&) {});
     RunFrames(state, copy, bare, [&] {
         if (host.RenderFrame(instance, input, output)) state.SkipWithError("render failed");
     });

@@ -124,6 +124,11 @@ A_char* AnsiStrcpy(A_char* dest, const A_char* src)
 const PF_ANSICallbacksSuite1 kAnsiSuite = {AnsiSprintf, AnsiStrcpy};
 
 // ------------------------------------------------------------ AEGP Utility Suite 7
+const AEGP_UtilitySuite7 kUtilitySuite7 = {RegisterWithAEGP};
+
+
+} // namespace
+
 PF_Err RegisterWithAEGP(AEGP_GlobalRefcon /*refcon*/, const A_char* name, AEGP_PluginID* id)
 {
     Host& host = Host::Current();
@@ -133,10 +138,6 @@ PF_Err RegisterWithAEGP(AEGP_GlobalRefcon /*refcon*/, const A_char* name, AEGP_P
     *id = host.PluginIdGiven();
     return PF_Err_NONE;
 }
-
-const AEGP_UtilitySuite7 kUtilitySuite7 = {RegisterWithAEGP};
-
-} // namespace
 
 void InstallEffectSuites(Host& host)
 {

@@ -248,6 +248,8 @@ void InstallIterateSuites(Host& host);
 void InstallParamUiSuites(Host& host);
 void InstallSamplingSuites(Host& host);
 void InstallScriptSuites(Host& host);
+// The plug-in registry of both versions of the utility suite.
+PF_Err RegisterWithAEGP(AEGP_GlobalRefcon refcon, const A_char* name, AEGP_PluginID* id);
 PF_UtilCallbacks MakeUtilCallbacks();
 PF_InteractCallbacks MakeInteractCallbacks();
 

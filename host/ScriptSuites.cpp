@@ -46,16 +46,6 @@ AEGP_MemHandle NewMemHandle(Host& host, const std::string& text)
 }
 
 // ------------------------------------------------------------ AEGP Utility Suite 11
-PF_Err RegisterWithAEGP(AEGP_GlobalRefcon /*refcon*/, const A_char* name, AEGP_PluginID* id)
-{
-    Host& host = Host::Current();
-    if (Fault f = host.Calls().Enter("AEGP_RegisterWithAEGP")) return f.code;
-    if (!id) return PF_Err_BAD_CALLBACK_PARAM;
-    host.NoteAegpRegistration(name ? name : "");
-    *id = host.PluginIdGiven();
-    return PF_Err_NONE;
-}
-
 PF_Err ExecuteScript(AEGP_PluginID plugin_id, const A_char* script, A_Boolean platform_encoding,
                      AEGP_MemHandle* result, AEGP_MemHandle* error_string)
 {
