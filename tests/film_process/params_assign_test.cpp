@@ -1,6 +1,7 @@
 // The film-process ParamsAssign called directly on a parameter block that
 // holds garbage: every field is rewritten in the units the transform uses.
 #include "ExactFloat.h"
+#include "GarbageBlock.h"
 #include "FilmProcessParams.h"
 #include "SPBasic.h"
 
@@ -30,24 +31,7 @@ struct Records {
     }
 };
 
-// A block as the shell hands it, filled with garbage first.
-struct Block {
-    alignas(kParamBlockAlign) unsigned char bytes[kMaxParamBlockSize];
-    Block() { std::memset(bytes, 0xCD, sizeof bytes); }
-
-    int32_t IntAt(size_t offset) const
-    {
-        int32_t v;
-        std::memcpy(&v, bytes + offset, sizeof v);
-        return v;
-    }
-    float FloatAt(size_t offset) const
-    {
-        float v;
-        std::memcpy(&v, bytes + offset, sizeof v);
-        return v;
-    }
-};
+using Block = vmtest::GarbageBlock;
 
 class FilmParamsAssign : public ::testing::Test {
 protected:

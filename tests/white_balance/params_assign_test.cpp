@@ -1,6 +1,7 @@
 // The white-balance ParamsAssign called directly on a parameter block that
 // holds garbage: every field, the whole gain matrix included, is rewritten.
 #include "ExactFloat.h"
+#include "GarbageBlock.h"
 #include "SPBasic.h"
 #include "WhiteBalanceParams.h"
 
@@ -12,7 +13,7 @@ using vmtest::SameFloat;
 
 namespace {
 
-constexpr unsigned char kGarbage = 0xCD;
+using vmtest::kGarbage;
 
 // Checked-out parameter records as a render hands them over.
 struct Records {
@@ -31,23 +32,8 @@ struct Records {
     }
 };
 
-// A block as the shell hands it, filled with garbage first.
-struct Block {
-    alignas(kParamBlockAlign) unsigned char bytes[kMaxParamBlockSize];
-    Block() { std::memset(bytes, kGarbage, sizeof bytes); }
-
-    int32_t IntAt(size_t offset) const
-    {
-        int32_t v;
-        std::memcpy(&v, bytes + offset, sizeof v);
-        return v;
-    }
-    float FloatAt(size_t offset) const
-    {
-        float v;
-        std::memcpy(&v, bytes + offset, sizeof v);
-        return v;
-    }
+// The block as the shell hands it, with the gain matrix's entries.
+struct Block : vmtest::GarbageBlock {
     float Gain(int row, int column) const { return FloatAt(size_t(24 + 12 * row + 4 * column)); }
 };
 
