@@ -2,6 +2,7 @@
 // holds garbage: every field is rewritten in the units the transform uses.
 #include "ExactFloat.h"
 #include "GarbageBlock.h"
+#include "HostTest.h"
 #include "FilmProcessParams.h"
 #include "SPBasic.h"
 
@@ -116,12 +117,8 @@ TEST_F(FilmParamsAssign, WritesNothingWithoutBlockOrBasicSuite)
     Block block;
     const Block garbage;
     in_data.pica_basicP = nullptr;
-    try {
-        Assign(records, block, &output);
-        ADD_FAILURE() << "no 516 thrown";
-    } catch (int err) {
-        EXPECT_EQ(err, PF_Err_BAD_CALLBACK_PARAM);
-    }
+    EXPECT_EQ(vmtest::ThrownCode([&] { Assign(records, block, &output); }),
+              PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(std::memcmp(block.bytes, garbage.bytes, sizeof block.bytes), 0);
 }
 

@@ -148,13 +148,8 @@ TEST_F(SamplingTest, WithoutItsSuiteAMemberThrows516AndWritesNothing)
         host.SetSuiteMissing(c.suite, 1);
         World world(c.format, 2, 2);
         PF_PixelFloat result = kUntouched;
-        PF_Err thrown = PF_Err_NONE;
-        try {
-            c.member(&Context(host), world.Def(), 0.5f, 0.5f, &result);
-        } catch (int err) {
-            thrown = err;
-        }
-        EXPECT_EQ(thrown, PF_Err_BAD_CALLBACK_PARAM);
+        EXPECT_EQ(ThrownCode([&] { c.member(&Context(host), world.Def(), 0.5f, 0.5f, &result); }),
+                  PF_Err_BAD_CALLBACK_PARAM);
         EXPECT_TRUE(SameBits(result, kUntouched));
         ExpectNothingOutstanding(host);
     }

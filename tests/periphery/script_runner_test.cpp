@@ -135,14 +135,9 @@ TEST_F(ScriptTest, WithoutEitherSuiteRunScriptThrows516AndRunsNothing)
         Host& host = ScriptHost();
         host.scripts.SetAnswer("text");
         host.SetSuiteMissing(name, version);
-        PF_Err thrown = PF_Err_NONE;
         std::string result = "kept";
-        try {
-            runScript(&in_data_, "go()", result);
-        } catch (int err) {
-            thrown = err;
-        }
-        EXPECT_EQ(thrown, PF_Err_BAD_CALLBACK_PARAM);
+        EXPECT_EQ(ThrownCode([&] { runScript(&in_data_, "go()", result); }),
+                  PF_Err_BAD_CALLBACK_PARAM);
         EXPECT_EQ(result, "kept");
         EXPECT_TRUE(host.scripts.Runs().empty());
         ExpectNothingOutstanding(host);

@@ -7,16 +7,6 @@ using namespace vmtest;
 
 namespace {
 
-PF_Err ThrownBy(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (int err) {
-        return err;
-    }
-    return PF_Err_NONE;
-}
-
 TEST_F(ShellTest, SuiteCacheAcquiresOnceAndReleasesEverything)
 {
     Host& host = MakeHost();
@@ -36,17 +26,17 @@ TEST_F(ShellTest, SuiteCacheThrows516ForEveryWayASuiteIsMissing)
 {
     Host& host = MakeHost();
     HostScope scope(host);
-    EXPECT_EQ(ThrownBy([] { AEGP_SuiteHandler suites(nullptr); }), 516);
+    EXPECT_EQ(ThrownCode([] { AEGP_SuiteHandler suites(nullptr); }), 516);
 
     host.SetSuiteMissing(kPFWorldSuite, kPFWorldSuiteVersion2);
-    EXPECT_EQ(ThrownBy([&] {
+    EXPECT_EQ(ThrownCode([&] {
                   AEGP_SuiteHandler suites(host.BasicSuite());
                   suites.HandleSuite2();
                   suites.WorldSuite2();
               }),
               516);
     host.Calls().Fail("AcquireSuite PF ANSI Suite 1", {.null_result = true});
-    EXPECT_EQ(ThrownBy([&] { AEGP_SuiteHandler(host.BasicSuite()).ANSICallbacksSuite1(); }), 516);
+    EXPECT_EQ(ThrownCode([&] { AEGP_SuiteHandler(host.BasicSuite()).ANSICallbacksSuite1(); }), 516);
     ExpectNothingOutstanding(host);
 }
 

@@ -25,6 +25,19 @@ inline void ExpectNoCheckouts(const vmhost::Instance& instance)
     EXPECT_EQ(instance.BadCheckins(), 0);
 }
 
+// The int a call throws, as the suite cache throws a missing suite; 0 when
+// nothing is thrown.
+template <class F>
+PF_Err ThrownCode(F&& call)
+{
+    try {
+        call();
+    } catch (int err) {
+        return err;
+    }
+    return PF_Err_NONE;
+}
+
 // Path of a module built next to the tests (set by CMake).
 inline std::string ModulePath(const std::string& name)
 {

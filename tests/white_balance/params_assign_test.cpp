@@ -2,6 +2,7 @@
 // holds garbage: every field, the whole gain matrix included, is rewritten.
 #include "ExactFloat.h"
 #include "GarbageBlock.h"
+#include "HostTest.h"
 #include "SPBasic.h"
 #include "WhiteBalanceParams.h"
 
@@ -136,12 +137,8 @@ TEST_F(WhiteBalanceParamsAssign, WritesNothingWithoutBlockOutputOrBasicSuite)
     EXPECT_EQ(std::memcmp(block.bytes, garbage.bytes, sizeof block.bytes), 0);
 
     in_data.pica_basicP = nullptr;
-    try {
-        Assign(records, block, &output);
-        ADD_FAILURE() << "no 516 thrown";
-    } catch (int err) {
-        EXPECT_EQ(err, PF_Err_BAD_CALLBACK_PARAM);
-    }
+    EXPECT_EQ(vmtest::ThrownCode([&] { Assign(records, block, &output); }),
+              PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(std::memcmp(block.bytes, garbage.bytes, sizeof block.bytes), 0);
 }
 
