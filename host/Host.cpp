@@ -506,14 +506,24 @@ PF_Err Host::PlainRender(Instance& instance, World& input, World* output, A_long
 }
 
 PF_Err Host::RenderFrame(Instance& instance, World& input, World& output, RenderPath path,
-                         A_long time)
+                         A_long time, PF_Cmd* sent, PF_OutData* out)
 {
-    if (app_ == App::Premiere || path == RenderPath::Plain)
-        return PlainRender(instance, input, &output, time);
+    PF_Cmd local_sent = 0;
+    PF_OutData local_out{};
+    PF_Cmd& cmd = sent ? *sent : local_sent;
+    PF_OutData& out_data = out ? *out : local_out;
+    out_data = PF_OutData{};
+    if (app_ == App::Premiere || path == RenderPath::Plain) {
+        cmd = PF_Cmd_RENDER;
+        return PlainRender(instance, input, &output, time, &out_data);
+    }
     PF_PreRenderOutput result{};
     const PF_LRect request = {0, 0, output.Width(), output.Height()};
-    if (PF_Err err = SmartPreRender(instance, input, request, &result, time)) return err;
-    return SmartRender(instance, input, output, time);
+    cmd = PF_Cmd_SMART_PRE_RENDER;
+    if (PF_Err err = SmartPreRender(instance, input, request, &result, time, &out_data)) return err;
+    cmd = PF_Cmd_SMART_RENDER;
+    out_data = PF_OutData{};
+    return SmartRender(instance, input, output, time, &out_data);
 }
 
 } // namespace vmhost

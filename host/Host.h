@@ -198,9 +198,12 @@ public:
     PF_Err PlainRender(Instance& instance, World& input, World* output, A_long time = 0,
                        PF_OutData* out = nullptr);
     // One frame as the host renders it: in After Effects pre-render then smart
-    // render, or plain render; Premiere Pro always renders plainly.
+    // render, or plain render; Premiere Pro always renders plainly. sent and
+    // out, when given, receive the last command sent (the one that failed, on
+    // failure) and what the module left in its PF_OutData.
     PF_Err RenderFrame(Instance& instance, World& input, World& output,
-                       RenderPath path = RenderPath::Smart, A_long time = 0);
+                       RenderPath path = RenderPath::Smart, A_long time = 0, PF_Cmd* sent = nullptr,
+                       PF_OutData* out = nullptr);
 
     // Host side of the smart-render callbacks.
     FrameContext* Frame(Instance& instance);

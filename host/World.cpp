@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace vmhost {
@@ -47,9 +48,12 @@ World::World(A_u_long format, A_long width, A_long height, WorldOptions options)
 {
     if (width < 0 || height < 0 || options.row_padding < 0)
         throw std::invalid_argument("negative world size");
-    const size_t row = size_t(width) * BytesPerPixel(layout_) + size_t(options.row_padding);
-    storage_.assign(row * size_t(height) + 2 * kGuard, kGuardByte);
-    uint8_t* first = storage_.data() + kGuard;
+    const size_t bytes = size_t(width) * BytesPerPixel(layout_);
+    const size_t row = bytes + size_t(options.row_padding);
+    storage_size_ = row * size_t(height) + 2 * kGuard;
+    storage_.reset(static_cast<uint8_t*>(std::calloc(storage_size_, 1)));
+    if (!storage_) throw std::bad_alloc();
+    uint8_t* first = storage_.get() + kGuard;
     def_.width = width;
     def_.height = height;
     def_.rowbytes = options.bottom_up ? -A_long(row) : A_long(row);
@@ -57,7 +61,12 @@ World::World(A_u_long format, A_long width, A_long height, WorldOptions options)
     def_.extent_hint = {0, 0, width, height};
     def_.pix_aspect_ratio = {1, 1};
     def_.host_reserved = this;
-    Fill(0);
+    std::memset(storage_.get(), kGuardByte, kGuard);
+    std::memset(storage_.get() + storage_size_ - kGuard, kGuardByte, kGuard);
+    if (options.row_padding > 0)
+        for (A_long y = 0; y < height; ++y)
+            std::memset(static_cast<uint8_t*>(PixelAddress(0, y)) + bytes, kGuardByte,
+                        size_t(options.row_padding));
 }
 
 void* World::PixelAddress(A_long x, A_long y)
@@ -133,8 +142,8 @@ void World::Fill(uint8_t byte)
 
 bool World::GuardsIntact() const
 {
-    const uint8_t* begin = storage_.data();
-    const uint8_t* end = storage_.data() + storage_.size();
+    const uint8_t* begin = storage_.get();
+    const uint8_t* end = storage_.get() + storage_size_;
     for (size_t i = 0; i < kGuard; ++i)
         if (begin[i] != kGuardByte || end[-1 - ptrdiff_t(i)] != kGuardByte) return false;
     const size_t bytes = size_t(def_.width) * BytesPerPixel(layout_);

@@ -7,7 +7,8 @@
 #include "AE_EffectSuites.h"
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace vmhost {
 
@@ -57,9 +58,15 @@ public:
 
 private:
     static constexpr size_t kGuard = 64;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
     A_u_long format_;
     Layout layout_;
-    std::vector<uint8_t> storage_;
+    // Zeroed by calloc: the pages of a large world are only committed as
+    // they are written.
+    std::unique_ptr<uint8_t[], Free> storage_;
+    size_t storage_size_ = 0;
     PF_LayerDef def_{};
 };
 

@@ -1,6 +1,9 @@
 #include "Chart.h"
 
+#include "HostPixels.h"
+
 #include <cmath>
+#include <vector>
 
 namespace vmcli {
 namespace {
@@ -41,52 +44,54 @@ Rgb Patch(int x)
     return kPatches[x * 8 / kChartWidth];
 }
 
-void Put(Image& chart, int x, int y, Rgb c, float alpha = 1.0f)
-{
-    float* p = chart.Pixel(x, y);
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    p[3] = alpha;
-}
-
 } // namespace
 
-Image TestChart()
+void ChartRow(int y, float* rgba)
 {
-    Image chart(kChartWidth, kChartHeight, SampleType::F32);
-    chart.has_alpha = true;
-    for (int y = 0; y < kChartHeight; ++y) {
-        const int band = y / kBandHeight;
-        for (int x = 0; x < kChartWidth; ++x) {
-            const float ramp = float(x) / float(kChartWidth - 1);
-            const float hue = float(x) / float(kChartWidth);
-            const float step = float(x * kGreySteps / kChartWidth) / float(kGreySteps - 1);
-            const Rgb swept = Hue(hue);
-            switch (band) {
-            case 0:
-                Put(chart, x, y, {ramp, ramp, ramp});
-                break;
-            case 1:
-                Put(chart, x, y, {step, step, step});
-                break;
-            case 2:
-                Put(chart, x, y, Patch(x));
-                break;
-            case 3:
-                Put(chart, x, y, swept);
-                break;
-            case 4:
-                Put(chart, x, y,
-                    {0.25f + 0.5f * swept.r, 0.25f + 0.5f * swept.g, 0.25f + 0.5f * swept.b});
-                break;
-            default:
-                Put(chart, x, y, swept, ramp);
-                break;
-            }
+    const int band = y / kBandHeight;
+    for (int x = 0; x < kChartWidth; ++x, rgba += 4) {
+        const float ramp = float(x) / float(kChartWidth - 1);
+        const float hue = float(x) / float(kChartWidth);
+        const float step = float(x * kGreySteps / kChartWidth) / float(kGreySteps - 1);
+        const Rgb swept = Hue(hue);
+        Rgb c;
+        switch (band) {
+        case 0:
+            c = {ramp, ramp, ramp};
+            break;
+        case 1:
+            c = {step, step, step};
+            break;
+        case 2:
+            c = Patch(x);
+            break;
+        case 3:
+            c = swept;
+            break;
+        case 4:
+            c = {0.25f + 0.5f * swept.r, 0.25f + 0.5f * swept.g, 0.25f + 0.5f * swept.b};
+            break;
+        default:
+            c = swept;
+            break;
         }
+        rgba[0] = c.r;
+        rgba[1] = c.g;
+        rgba[2] = c.b;
+        rgba[3] = band > 4 ? ramp : 1.0f;
     }
-    return chart;
+}
+
+std::unique_ptr<vmhost::World> ChartWorld(A_u_long pixel_format)
+{
+    auto world = std::make_unique<vmhost::World>(pixel_format, kChartWidth, kChartHeight);
+    const RowsIn rows(*world, SampleType::F32);
+    std::vector<float> row(size_t(kChartWidth) * 4);
+    for (int y = 0; y < kChartHeight; ++y) {
+        ChartRow(y, row.data());
+        rows.Put(y, row.data());
+    }
+    return world;
 }
 
 } // namespace vmcli

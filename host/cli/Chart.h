@@ -4,13 +4,19 @@
 // half lightness and half saturation, and an alpha ramp over the hue sweep.
 #pragma once
 
-#include "Image.h"
+#include "World.h"
+
+#include <memory>
 
 namespace vmcli {
 
 constexpr int kChartWidth = 512;
 constexpr int kChartHeight = 288;
 
-Image TestChart();
+// Row y of the chart: kChartWidth RGBA floats.
+void ChartRow(int y, float* rgba);
+
+// The chart in a new world of the pixel format.
+std::unique_ptr<vmhost::World> ChartWorld(A_u_long pixel_format);
 
 } // namespace vmcli

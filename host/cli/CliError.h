@@ -27,4 +27,8 @@ inline CliError UsageError(const std::string& message)
     return CliError(message, kExitUsage);
 }
 
+// The text with its control characters written as escapes (\n, \t, \x1b),
+// so that a message holding what a user typed stays one line.
+std::string Escaped(const std::string& text);
+
 } // namespace vmcli

@@ -83,17 +83,10 @@ void EffectRun::Set(const Setting& setting)
 
 void EffectRun::Render(vmhost::World& input, vmhost::World& output, vmhost::RenderPath path)
 {
+    PF_Cmd sent = 0;
     PF_OutData out{};
-    if (host_.Application() == vmhost::App::Premiere || path == vmhost::RenderPath::Plain) {
-        CheckCommand(PF_Cmd_RENDER, host_.PlainRender(*instance_, input, &output, 0, &out), out);
-        return;
-    }
-    PF_PreRenderOutput result{};
-    const PF_LRect request = {0, 0, output.Width(), output.Height()};
-    CheckCommand(PF_Cmd_SMART_PRE_RENDER,
-                 host_.SmartPreRender(*instance_, input, request, &result, 0, &out), out);
-    out = PF_OutData{};
-    CheckCommand(PF_Cmd_SMART_RENDER, host_.SmartRender(*instance_, input, output, 0, &out), out);
+    const PF_Err err = host_.RenderFrame(*instance_, input, output, path, 0, &sent, &out);
+    CheckCommand(sent, err, out);
 }
 
 void EffectRun::Finish()

@@ -1,112 +1,328 @@
-// OpenEXR through the library's scanline interface; half channels are read
-// into and written from float buffers, the library converting.
+// OpenEXR through the library's scanline interface, a strip of rows at a time;
+// half channels are read into and written from float strips, the library
+// converting on reading.
 #include "CliError.h"
+#include "HostPixels.h"
 #include "ImageFiles.h"
 
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
+#include <ImfIO.h>
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfVersion.h>
 #include <half.h>
 
+#include <Iex.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <vector>
 
 namespace vmcli {
 namespace {
 
+constexpr int kStripRows = 32;
 constexpr size_t kPixelStride = 4 * sizeof(float);
 
-Imf::Slice ChannelSlice(const Image& image, int channel, const Imath::Box2i& window)
+// The input seen by the library: a regular file read in place, or the whole
+// of a pipe's data in memory (the library seeks). A read past the end marks
+// the file truncated.
+class SourceStream : public Imf::IStream {
+  public:
+    SourceStream(InputStream& input, std::string data)
+        : Imf::IStream(input.Name().c_str()), input_(input), data_(std::move(data)),
+          size_(input.Seekable() ? *input.Size() : data_.size())
+    {
+    }
+    uint64_t Size() const { return size_; }
+    bool Truncated() const { return truncated_; }
+
+    bool read(char c[], int n) override
+    {
+        if (position_ + uint64_t(n) > size_) {
+            truncated_ = true;
+            throw Iex::InputExc("the file is truncated");
+        }
+        if (input_.Seekable()) {
+            if (input_.Read(c, size_t(n)) != size_t(n)) {
+                if (input_.Error()) throw Iex::InputExc(std::strerror(input_.Error()));
+                truncated_ = true;
+                throw Iex::InputExc("the file is truncated");
+            }
+        } else {
+            std::memcpy(c, data_.data() + position_, size_t(n));
+        }
+        position_ += uint64_t(n);
+        return position_ < size_;
+    }
+    uint64_t tellg() override { return position_; }
+    void seekg(uint64_t position) override
+    {
+        if (input_.Seekable()) input_.Seek(position);
+        position_ = position;
+    }
+
+  private:
+    InputStream& input_;
+    std::string data_;
+    uint64_t size_;
+    uint64_t position_ = 0;
+    bool truncated_ = false;
+};
+
+// The output file as the library writes it; a failed write is remembered,
+// as the library reports some only in a destructor that swallows them.
+class TargetStream : public Imf::OStream {
+  public:
+    TargetStream(FILE* file, const std::string& name) : Imf::OStream(name.c_str()), file_(file) {}
+    int Error() const { return error_; }
+
+    void write(const char c[], int n) override
+    {
+        if (std::fwrite(c, 1, size_t(n), file_) != size_t(n)) Fail();
+    }
+    uint64_t tellp() override
+    {
+        const off_t position = ftello(file_);
+        if (position < 0) Fail();
+        return uint64_t(position);
+    }
+    void seekp(uint64_t position) override
+    {
+        if (fseeko(file_, off_t(position), SEEK_SET) != 0) Fail();
+    }
+
+  private:
+    [[noreturn]] void Fail()
+    {
+        error_ = errno ? errno : EIO;
+        throw Iex::IoExc(std::strerror(error_));
+    }
+    FILE* file_;
+    int error_ = 0;
+};
+
+// The channels read: R, G and B, or Y alone; and A when the file has it.
+struct ExrChannels {
+    bool grey = false;
+    bool alpha = false;
+    uint64_t bytes_per_pixel = 0;
+};
+
+ExrChannels ChooseChannels(const Imf::Header& header, const std::string& name)
 {
-    return Imf::Slice::Make(Imf::FLOAT, &image.rgba[size_t(channel)], window, kPixelStride,
-                            kPixelStride * size_t(image.width));
+    const Imf::ChannelList& list = header.channels();
+    ExrChannels chosen;
+    const bool rgb = list.findChannel("R") && list.findChannel("G") && list.findChannel("B");
+    chosen.grey = !rgb;
+    if (!rgb && !list.findChannel("Y"))
+        throw CliError("cannot read " + name +
+                       ": an OpenEXR image needs R, G and B channels or a Y channel");
+    if (chosen.grey && (list.findChannel("RY") || list.findChannel("BY")))
+        throw CliError("cannot read " + name +
+                       ": luminance and chroma (Y, RY, BY) OpenEXR images are not supported");
+    chosen.alpha = list.findChannel("A") != nullptr;
+    std::vector<const char*> names =
+        chosen.grey ? std::vector<const char*>{"Y"} : std::vector<const char*>{"R", "G", "B"};
+    if (chosen.alpha) names.push_back("A");
+    for (const char* channel : names) {
+        const Imf::Channel& c = *list.findChannel(channel);
+        if (c.type == Imf::UINT)
+            throw CliError("cannot read " + name + ": channel " + channel +
+                           " holds integers; vmhost reads half or float channels");
+        if (c.xSampling != 1 || c.ySampling != 1)
+            throw CliError("cannot read " + name + ": channel " + channel +
+                           " is subsampled; vmhost reads channels with a sample at every pixel");
+        chosen.bytes_per_pixel += c.type == Imf::HALF ? 2 : 4;
+    }
+    return chosen;
 }
 
-Imf::Slice HalfSlice(const std::vector<Imath::half>& halves, int width, int channel,
-                     const Imath::Box2i& window)
+int LinesPerChunk(Imf::Compression compression)
 {
-    constexpr size_t kStride = 4 * sizeof(Imath::half);
-    return Imf::Slice::Make(Imf::HALF, &halves[size_t(channel)], window, kStride,
-                            kStride * size_t(width));
+    switch (compression) {
+    case Imf::NO_COMPRESSION:
+    case Imf::RLE_COMPRESSION:
+    case Imf::ZIPS_COMPRESSION:
+        return 1;
+    case Imf::ZIP_COMPRESSION:
+    case Imf::PXR24_COMPRESSION:
+        return 16;
+    case Imf::PIZ_COMPRESSION:
+    case Imf::B44_COMPRESSION:
+    case Imf::B44A_COMPRESSION:
+    case Imf::DWAA_COMPRESSION:
+        return 32;
+    default:
+        return 256;
+    }
 }
 
-Image ReadChannels(Imf::InputFile& file, const std::string& path)
+// The most a compression can shrink pixel data (deflate's 1032 times, on
+// floats cut to 24 bits first); none for the lossy DCT ones, which are
+// bounded only by the chunks the file must list.
+uint64_t MaxRatio(Imf::Compression compression)
 {
-    const Imath::Box2i window = file.header().dataWindow();
+    if (compression == Imf::NO_COMPRESSION) return 1;
+    if (compression == Imf::DWAA_COMPRESSION || compression == Imf::DWAB_COMPRESSION) return 0;
+    return 1032 * 4 / 3;
+}
+
+// The file's size bounds the image it can hold: every scanline chunk takes
+// an offset and a chunk header of 8 bytes each, and the pixels shrink at
+// most as far as the compression can.
+void CheckExrCanHold(const Imf::Header& header, const ExrChannels& channels, uint64_t size,
+                     const std::string& name, int width, int height)
+{
+    const Imf::Compression compression = header.compression();
+    uint64_t needed = 0;
+    if (!header.hasTileDescription())
+        needed += 16 * ((uint64_t(height) + LinesPerChunk(compression) - 1) /
+                        uint64_t(LinesPerChunk(compression)));
+    if (const uint64_t ratio = MaxRatio(compression))
+        needed += uint64_t(width) * uint64_t(height) * channels.bytes_per_pixel / ratio;
+    if (needed <= size) return;
+    throw CliError("cannot read " + name + ": the file is truncated: its " + std::to_string(size) +
+                   " bytes cannot hold the " + std::to_string(width) + " x " +
+                   std::to_string(height) + " image it describes");
+}
+
+Imf::Slice FloatSlice(float* strip, int channel, const Imath::Box2i& rows)
+{
+    return Imf::Slice::Make(Imf::FLOAT, strip + channel, rows, kPixelStride,
+                            kPixelStride * size_t(rows.max.x - rows.min.x + 1));
+}
+
+// The header on its own, so that its claims are checked before the library
+// reads any table that they size.
+Imf::Header ReadHeader(SourceStream& stream, const std::string& name)
+{
+    unsigned char start[8];
+    stream.read(reinterpret_cast<char*>(start), sizeof start);
+    const int version = int(uint32_t(start[4]) | uint32_t(start[5]) << 8 |
+                            uint32_t(start[6]) << 16 | uint32_t(start[7]) << 24);
+    if (Imf::isMultiPart(version))
+        throw CliError("cannot read " + name +
+                       ": a multi-part OpenEXR file; vmhost reads single-part images");
+    if (Imf::isNonImage(version))
+        throw CliError("cannot read " + name + ": deep OpenEXR images are not supported");
+    Imf::Header header;
+    int header_version = version;
+    header.readFrom(stream, header_version);
+    return header;
+}
+
+std::unique_ptr<vmhost::World> ReadPixels(SourceStream& stream, const std::string& name,
+                                          A_u_long pixel_format)
+{
+    const Imf::Header header = ReadHeader(stream, name);
+    const Imath::Box2i window = header.dataWindow();
     const int64_t width = int64_t(window.max.x) - window.min.x + 1;
     const int64_t height = int64_t(window.max.y) - window.min.y + 1;
-    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
-        throw CliError(path + ": image size " + std::to_string(width) + " x " +
-                       std::to_string(height) + " is not supported (1 to " +
-                       std::to_string(kMaxImageSide) + " pixels on a side)");
+    CheckImageSize(name, width, height);
+    const ExrChannels channels = ChooseChannels(header, name);
+    CheckExrCanHold(header, channels, stream.Size(), name, int(width), int(height));
 
-    const Imf::ChannelList& channels = file.header().channels();
-    const bool rgb =
-        channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
-    if (!rgb && !channels.findChannel("Y"))
-        throw CliError(path + ": an OpenEXR image needs R, G and B channels or a Y channel");
-
-    Image image(int(width), int(height), SampleType::F32);
-    image.has_alpha = channels.findChannel("A") != nullptr;
-    Imf::FrameBuffer frame;
-    if (rgb) {
-        frame.insert("R", ChannelSlice(image, 0, window));
-        frame.insert("G", ChannelSlice(image, 1, window));
-        frame.insert("B", ChannelSlice(image, 2, window));
-    } else {
-        frame.insert("Y", ChannelSlice(image, 0, window));
+    stream.seekg(0);
+    Imf::InputFile file(stream);
+    auto world = std::make_unique<vmhost::World>(pixel_format, A_long(width), A_long(height));
+    RowsIn rows(*world, SampleType::F32);
+    std::vector<float> strip(size_t(width) * 4 * kStripRows);
+    for (int y0 = window.min.y; y0 <= window.max.y; y0 += kStripRows) {
+        const int y1 = std::min(window.max.y, y0 + kStripRows - 1);
+        const Imath::Box2i strip_rows({window.min.x, y0}, {window.max.x, y1});
+        Imf::FrameBuffer frame;
+        frame.insert(channels.grey ? "Y" : "R", FloatSlice(strip.data(), 0, strip_rows));
+        if (!channels.grey) {
+            frame.insert("G", FloatSlice(strip.data(), 1, strip_rows));
+            frame.insert("B", FloatSlice(strip.data(), 2, strip_rows));
+        }
+        if (channels.alpha) frame.insert("A", FloatSlice(strip.data(), 3, strip_rows));
+        file.setFrameBuffer(frame);
+        file.readPixels(y0, y1);
+        for (int y = y0; y <= y1; ++y) {
+            float* row = strip.data() + size_t(y - y0) * size_t(width) * 4;
+            for (float* p = row; p < row + width * 4; p += 4) {
+                if (channels.grey) p[1] = p[2] = p[0];
+                if (!channels.alpha) p[3] = 1.0f;
+            }
+            rows.Put(y - window.min.y, row);
+        }
     }
-    if (image.has_alpha) frame.insert("A", ChannelSlice(image, 3, window));
-    file.setFrameBuffer(frame);
-    file.readPixels(window.min.y, window.max.y);
-
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        if (!rgb) image.rgba[i + 1] = image.rgba[i + 2] = image.rgba[i];
-        if (!image.has_alpha) image.rgba[i + 3] = 1.0f;
-    }
-    return image;
+    return world;
 }
 
 } // namespace
 
-Image ReadExr(const std::string& path)
+std::unique_ptr<vmhost::World> ReadExr(InputStream& input, const std::string& head,
+                                       A_u_long pixel_format)
 {
+    // The library seeks: a pipe is read whole first.
+    std::string data;
+    if (!input.Seekable()) data = head + input.ReadRest();
+    SourceStream stream(input, std::move(data));
+    stream.seekg(0);
     try {
-        Imf::InputFile file(path.c_str());
-        return ReadChannels(file, path);
+        return ReadPixels(stream, input.Name(), pixel_format);
     } catch (const CliError&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
-        throw CliError("cannot read " + path + ": " + e.what());
+        if (stream.Truncated())
+            throw CliError("cannot read " + input.Name() + ": the file is truncated");
+        throw CliError("cannot read " + input.Name() + ": " + e.what());
     }
 }
 
-void WriteExr(const std::string& path, const Image& image, bool half)
+void WriteExr(FILE* file, const std::string& name, const vmhost::World& world, bool half)
 {
-    if (image.type != SampleType::F32) throw std::logic_error("OpenEXR is written from floats");
+    const int width = world.Width();
+    const int height = world.Height();
+    const bool alpha = AnyTransparent(world);
+    const RowsOut rows(world, SampleType::F32);
+    std::vector<float> strip(size_t(width) * 4 * kStripRows);
+    // The library writes a channel from a buffer of the channel's own type.
+    std::vector<Imath::half> halves(half ? strip.size() : 0);
+    TargetStream stream(file, name);
     try {
-        Imf::Header header(image.width, image.height);
-        const Imath::Box2i window = header.dataWindow();
+        Imf::Header header(width, height);
         const char* names[] = {"R", "G", "B", "A"};
-        const int channels = image.has_alpha ? 4 : 3;
-        // The library writes a channel from a buffer of the channel's own type.
-        std::vector<Imath::half> halves;
-        if (half) halves.assign(image.rgba.begin(), image.rgba.end());
-        Imf::FrameBuffer frame;
-        for (int c = 0; c < channels; ++c) {
+        const int channels = alpha ? 4 : 3;
+        for (int c = 0; c < channels; ++c)
             header.channels().insert(names[c], Imf::Channel(half ? Imf::HALF : Imf::FLOAT));
-            frame.insert(names[c], half ? HalfSlice(halves, image.width, c, window)
-                                        : ChannelSlice(image, c, window));
+        Imf::OutputFile output(stream, header);
+        for (int y0 = 0; y0 < height; y0 += kStripRows) {
+            const int y1 = std::min(height - 1, y0 + kStripRows - 1);
+            const size_t samples = size_t(y1 - y0 + 1) * size_t(width) * 4;
+            for (int y = y0; y <= y1; ++y)
+                rows.Get(y, strip.data() + size_t(y - y0) * size_t(width) * 4);
+            if (half) std::copy(strip.begin(), strip.begin() + ptrdiff_t(samples), halves.begin());
+            const Imath::Box2i strip_rows({0, y0}, {width - 1, y1});
+            Imf::FrameBuffer frame;
+            for (int c = 0; c < channels; ++c) {
+                if (half)
+                    frame.insert(names[c],
+                                 Imf::Slice::Make(Imf::HALF, halves.data() + c, strip_rows,
+                                                  4 * sizeof(Imath::half),
+                                                  4 * sizeof(Imath::half) * size_t(width)));
+                else
+                    frame.insert(names[c], FloatSlice(strip.data(), c, strip_rows));
+            }
+            output.setFrameBuffer(frame);
+            output.writePixels(y1 - y0 + 1);
         }
-        Imf::OutputFile file(path.c_str(), header);
-        file.setFrameBuffer(frame);
-        file.writePixels(image.height);
     } catch (const std::exception& e) {
-        throw CliError("cannot write " + path + ": " + e.what());
+        throw CliError("cannot write " + name + ": " +
+                       (stream.Error() ? std::strerror(stream.Error()) : e.what()));
     }
+    if (stream.Error())
+        throw CliError("cannot write " + name + ": " + std::strerror(stream.Error()));
 }
 
 } // namespace vmcli

@@ -4,12 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
-#include <system_error>
 
 namespace vmcli {
 namespace {
@@ -34,57 +30,28 @@ FileFormat OutputFormatOf(const std::string& path)
     throw UsageError("cannot write " + path + ": the output must be a .png or .exr file");
 }
 
-Image ReadImage(const std::string& path)
+std::unique_ptr<vmhost::World> ReadImage(const std::string& path, A_u_long pixel_format)
 {
-    unsigned char head[8] = {};
-    size_t got = 0;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(head, 1, sizeof head, file);
-        std::fclose(file);
-    } else {
-        throw CliError("cannot read " + path + ": " + std::strerror(errno));
-    }
-    if (got == sizeof head && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0)
-        return ReadPng(path);
-    if (got >= sizeof kExrMagic && std::memcmp(head, kExrMagic, sizeof kExrMagic) == 0)
-        return ReadExr(path);
+    InputStream input(path);
+    std::string head(sizeof kPngSignature, '\0');
+    head.resize(input.Read(head.data(), head.size()));
+    if (input.Error()) throw CliError("cannot read " + path + ": " + std::strerror(input.Error()));
+    if (head.size() == sizeof kPngSignature &&
+        std::memcmp(head.data(), kPngSignature, sizeof kPngSignature) == 0)
+        return ReadPng(input, pixel_format);
+    if (head.size() >= sizeof kExrMagic &&
+        std::memcmp(head.data(), kExrMagic, sizeof kExrMagic) == 0)
+        return ReadExr(input, head, pixel_format);
     throw CliError("cannot read " + path + ": not a PNG or OpenEXR image");
 }
 
-PendingFile::PendingFile(std::string target) : target_(std::move(target))
+void WriteImage(FILE* file, const std::string& name, const vmhost::World& world, FileFormat format,
+                bool half)
 {
-    const std::filesystem::path path(target_);
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", unsigned(random()));
-        const std::filesystem::path temp =
-            path.parent_path() / ("." + path.filename().string() + suffix);
-        // "x": never reuse a file that someone else has just made.
-        if (FILE* file = std::fopen(temp.string().c_str(), "wbx")) {
-            std::fclose(file);
-            temp_ = temp.string();
-            return;
-        }
-        if (errno != EEXIST) break;
-    }
-    throw CliError("cannot write " + target_ + ": " + std::strerror(errno));
-}
-
-PendingFile::~PendingFile()
-{
-    if (!committed_) {
-        std::error_code ignored;
-        std::filesystem::remove(temp_, ignored);
-    }
-}
-
-void PendingFile::Commit()
-{
-    std::error_code error;
-    std::filesystem::rename(temp_, target_, error);
-    if (error) throw CliError("cannot write " + target_ + ": " + error.message());
-    committed_ = true;
+    if (format == FileFormat::Exr)
+        WriteExr(file, name, world, half);
+    else
+        WritePng(file, name, world);
 }
 
 } // namespace vmcli

@@ -1,12 +1,17 @@
 // Image files: PNG through libpng (8 and 16 bits, grey or RGB, with or without
-// alpha; palettes and low-bit grey are expanded) and OpenEXR (half or float,
-// R, G, B or Y, with or without A). Samples are taken as stored: no gamma or
-// colour-space conversion, and alpha is neither premultiplied nor divided out.
-// Every failure is a CliError naming the file.
+// alpha; palettes, low-bit grey and transparency chunks are expanded) and
+// OpenEXR (single part, half or float, R, G, B or Y, with or without A).
+// Samples are taken as stored: no gamma or colour-space conversion, and alpha
+// is neither premultiplied nor divided out. Images go straight between the
+// file and a host world, a few rows at a time. Every failure is a CliError
+// naming the file as the user gave it.
 #pragma once
 
-#include "Image.h"
+#include "InputStream.h"
+#include "World.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace vmcli {
@@ -16,34 +21,22 @@ enum class FileFormat { Png, Exr };
 // The format an output path asks for, by its extension (.png or .exr).
 FileFormat OutputFormatOf(const std::string& path);
 
-// Reads a PNG or an OpenEXR image, told apart by their first bytes.
-Image ReadImage(const std::string& path);
-Image ReadPng(const std::string& path);
-Image ReadExr(const std::string& path);
+// Reads a PNG or an OpenEXR image, told apart by their first bytes, into a
+// new world of the pixel format.
+std::unique_ptr<vmhost::World> ReadImage(const std::string& path, A_u_long pixel_format);
 
-// channels: 1 grey (from red), 2 grey and alpha, 3 RGB, 4 RGBA. The image is
-// U8 or U16; the PNG has that bit depth.
-void WritePng(const std::string& path, const Image& image, int channels);
-// A float image as R, G, B (and A when the image has alpha), half or float.
-void WriteExr(const std::string& path, const Image& image, bool half);
+// Writes the world into the open file, named in messages as name. PNG has 8
+// bits from an 8-bit world and 16 from deeper ones; OpenEXR is float, or
+// half. Both carry alpha unless every pixel is opaque.
+void WriteImage(FILE* file, const std::string& name, const vmhost::World& world, FileFormat format,
+                bool half);
 
-// A file written under a temporary name beside its target, which Commit()
-// renames over the target; until then the target is untouched, and a pending
-// file that is never committed is removed.
-class PendingFile {
-  public:
-    explicit PendingFile(std::string target);
-    ~PendingFile();
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    const std::string& Path() const { return temp_; }
-    void Commit();
-
-  private:
-    std::string target_;
-    std::string temp_;
-    bool committed_ = false;
-};
+// The formats one by one: the input has been read up to its first bytes,
+// head.
+std::unique_ptr<vmhost::World> ReadPng(InputStream& input, A_u_long pixel_format);
+std::unique_ptr<vmhost::World> ReadExr(InputStream& input, const std::string& head,
+                                       A_u_long pixel_format);
+void WritePng(FILE* file, const std::string& name, const vmhost::World& world);
+void WriteExr(FILE* file, const std::string& name, const vmhost::World& world, bool half);
 
 } // namespace vmcli

@@ -1,11 +1,14 @@
-// PNG through libpng. libpng reports errors by longjmp back to a setjmp, so
-// the functions that call into it hold nothing with a destructor: the jump
-// then crosses only libpng's own frames.
+// PNG through libpng, a row at a time. libpng reports errors by longjmp back
+// to a setjmp, so the functions that call into it hold nothing with a
+// destructor, and the callbacks it calls throw nothing: the jump then
+// crosses only libpng's own frames.
 #include "CliError.h"
+#include "HostPixels.h"
 #include "ImageFiles.h"
 
 #include <png.h>
 
+#include <bit>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -16,64 +19,141 @@
 namespace vmcli {
 namespace {
 
-struct PngMessage {
-    char text[200];
+// deflate, PNG's compression, never makes a stream more than 1032 times
+// smaller than its data.
+constexpr uint64_t kDeflateMaxRatio = 1032;
+
+// What libpng's callbacks share with the code around it.
+struct PngContext {
+    char message[200];
+    InputStream* input = nullptr;
+    bool truncated = false;
+    FILE* output = nullptr;
+    int write_error = 0;
 };
 
 void OnPngError(png_structp png, png_const_charp message)
 {
-    auto* error = static_cast<PngMessage*>(png_get_error_ptr(png));
-    std::snprintf(error->text, sizeof error->text, "%s", message);
+    auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
+    std::snprintf(context->message, sizeof context->message, "%s", message);
+    if (std::strcmp(message, "Not enough image data") == 0) context->truncated = true;
     png_longjmp(png, 1);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-struct PngLayout {
+void ReadData(png_structp png, png_bytep data, size_t length)
+{
+    auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
+    if (context->input->Read(data, length) == length) return;
+    if (!context->input->Error()) context->truncated = true;
+    png_error(png, context->input->Error() ? std::strerror(context->input->Error()) : "truncated");
+}
+
+void WriteData(png_structp png, png_bytep data, size_t length)
+{
+    auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
+    if (std::fwrite(data, 1, length, context->output) == length) return;
+    context->write_error = errno ? errno : EIO;
+    png_error(png, std::strerror(context->write_error));
+}
+
+void FlushData(png_structp) {}
+
+struct PngHeader {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    int bit_depth = 0;
-    int channels = 0;
+    int file_bits_per_pixel = 0; // as stored, before expansion
+    int bit_depth = 0;           // of the expanded RGBA rows: 8 or 16
+    int passes = 1;
+    size_t row_bytes = 0;
 };
 
-bool ReadPngLayout(png_structp png, png_infop info, FILE* file, PngLayout* layout)
+// The header, and libpng set to expand every kind of PNG into RGBA rows of 8
+// or 16-bit samples in the machine's byte order.
+bool ReadPngHeader(png_structp png, png_infop info, PngContext* context, PngHeader* header)
 {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_read_fn(png, context, ReadData);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
+    header->width = png_get_image_width(png, info);
+    header->height = png_get_image_height(png, info);
+    header->file_bits_per_pixel = png_get_channels(png, info) * png_get_bit_depth(png, info);
     png_set_expand(png); // palette to RGB, grey under 8 bits to 8, transparency to alpha
-    png_set_interlace_handling(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+    if constexpr (std::endian::native == std::endian::little) png_set_swap(png);
+    header->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    layout->width = png_get_image_width(png, info);
-    layout->height = png_get_image_height(png, info);
-    layout->bit_depth = png_get_bit_depth(png, info);
-    layout->channels = png_get_channels(png, info);
+    header->bit_depth = png_get_bit_depth(png, info);
+    header->row_bytes = png_get_rowbytes(png, info);
     return true;
 }
 
-bool ReadPngRows(png_structp png, png_bytepp rows)
+using RowSink = void (*)(void* sink, int y, const png_byte* row);
+
+// Every row to the sink, top to bottom. An interlaced image is gathered whole
+// in rows (height rows of row_bytes) first; otherwise rows holds one row.
+bool ReadPngRows(png_structp png, const PngHeader* header, png_bytep rows, RowSink sink,
+                 void* sink_context)
 {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_read_image(png, rows);
+    const int height = int(header->height);
+    if (header->passes == 1) {
+        for (int y = 0; y < height; ++y) {
+            png_read_row(png, rows, nullptr);
+            sink(sink_context, y, rows);
+        }
+    } else {
+        for (int pass = 0; pass < header->passes; ++pass)
+            for (int y = 0; y < height; ++y)
+                png_read_row(png, rows + size_t(y) * header->row_bytes, nullptr);
+        for (int y = 0; y < height; ++y)
+            sink(sink_context, y, rows + size_t(y) * header->row_bytes);
+    }
     png_read_end(png, nullptr);
     return true;
 }
 
-bool WritePngRows(png_structp png, png_infop info, FILE* file, const PngLayout* layout,
-                  png_bytepp rows)
+void PutRow(void* rows, int y, const png_byte* row)
 {
-    static const int kColorTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA,
-                                      PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+    static_cast<const RowsIn*>(rows)->Put(y, row);
+}
+
+struct PngOutput {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bit_depth = 0;
+    bool alpha = false;
+};
+
+using RowSource = void (*)(void* source, int y, png_byte* row);
+
+bool WritePngRows(png_structp png, png_infop info, PngContext* context, const PngOutput* output,
+                  png_bytep row, RowSource source, void* source_context)
+{
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, layout->width, layout->height, layout->bit_depth,
-                 kColorTypes[layout->channels - 1], PNG_INTERLACE_NONE,
+    png_set_write_fn(png, context, WriteData, FlushData);
+    png_set_IHDR(png, info, output->width, output->height, output->bit_depth,
+                 output->alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    png_write_image(png, rows);
+    // Rows come as RGBA in the machine's byte order.
+    if (!output->alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    if (output->bit_depth == 16 && std::endian::native == std::endian::little) png_set_swap(png);
+    for (int y = 0; y < int(output->height); ++y) {
+        source(source_context, y, row);
+        png_write_row(png, row);
+    }
     png_write_end(png, nullptr);
     return true;
+}
+
+void GetRow(void* rows, int y, png_byte* row)
+{
+    static_cast<const RowsOut*>(rows)->Get(y, row);
 }
 
 struct ReadStructs {
@@ -88,121 +168,72 @@ struct WriteStructs {
     ~WriteStructs() { png_destroy_write_struct(&png, &info); }
 };
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-File Open(const std::string& path, const char* mode, const char* verb)
+CliError ReadError(const PngContext& context, const std::string& name)
 {
-    File file(std::fopen(path.c_str(), mode), std::fclose);
-    if (!file)
-        throw CliError("cannot " + std::string(verb) + " " + path + ": " + std::strerror(errno));
-    return file;
+    if (context.truncated) return CliError("cannot read " + name + ": the file is truncated");
+    return CliError("cannot read " + name + ": " + context.message);
 }
 
-std::vector<png_bytep> RowPointers(std::vector<png_byte>& bytes, size_t row_bytes, size_t rows)
+// A regular file's size bounds the pixels its compressed data can carry;
+// the rows of a pipe commit memory only as they arrive.
+void CheckPngCanHold(const InputStream& input, const PngHeader& header)
 {
-    std::vector<png_bytep> pointers(rows);
-    for (size_t y = 0; y < rows; ++y)
-        pointers[y] = bytes.data() + y * row_bytes;
-    return pointers;
-}
-
-// A sample as the integer it holds, kept within the PNG's range.
-unsigned Sample(float value, float max)
-{
-    if (!(value > 0.0f)) return 0;
-    return value < max ? unsigned(value) : unsigned(max);
-}
-
-// Samples of one PNG pixel into RGBA.
-void ExpandPixel(const float* in, int channels, float max, float* rgba)
-{
-    const bool grey = channels < 3;
-    rgba[0] = in[0];
-    rgba[1] = grey ? in[0] : in[1];
-    rgba[2] = grey ? in[0] : in[2];
-    rgba[3] = channels == 2 || channels == 4 ? in[channels - 1] : max;
+    if (!input.Size()) return;
+    const uint64_t row =
+        1 + (uint64_t(header.width) * uint64_t(header.file_bits_per_pixel) + 7) / 8;
+    if (row * header.height <= *input.Size() * kDeflateMaxRatio) return;
+    throw CliError("cannot read " + input.Name() + ": the file is truncated: its " +
+                   std::to_string(*input.Size()) + " bytes cannot hold the " +
+                   std::to_string(header.width) + " x " + std::to_string(header.height) +
+                   " image it describes");
 }
 
 } // namespace
 
-Image ReadPng(const std::string& path)
+std::unique_ptr<vmhost::World> ReadPng(InputStream& input, A_u_long pixel_format)
 {
-    File file = Open(path, "rb", "read");
-    PngMessage message{};
+    PngContext context{};
+    context.input = &input;
     ReadStructs s;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, OnPngError, OnPngWarning);
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, OnPngError, OnPngWarning);
     if (s.png) s.info = png_create_info_struct(s.png);
-    if (!s.info) throw CliError("cannot read " + path + ": out of memory");
+    if (!s.info) throw std::bad_alloc();
 
-    PngLayout layout;
-    if (!ReadPngLayout(s.png, s.info, file.get(), &layout))
-        throw CliError("cannot read " + path + ": " + message.text);
-    Image image(int(layout.width), int(layout.height),
-                layout.bit_depth == 16 ? SampleType::U16 : SampleType::U8);
-    image.has_alpha = layout.channels == 2 || layout.channels == 4;
+    PngHeader header;
+    if (!ReadPngHeader(s.png, s.info, &context, &header)) throw ReadError(context, input.Name());
+    CheckImageSize(input.Name(), header.width, header.height);
+    CheckPngCanHold(input, header);
 
-    const size_t bytes_per_sample = layout.bit_depth == 16 ? 2 : 1;
-    const size_t row_bytes = size_t(image.width) * size_t(layout.channels) * bytes_per_sample;
-    std::vector<png_byte> bytes(row_bytes * size_t(image.height));
-    std::vector<png_bytep> rows = RowPointers(bytes, row_bytes, size_t(image.height));
-    if (!ReadPngRows(s.png, rows.data()))
-        throw CliError("cannot read " + path + ": " + message.text);
-
-    const float max = MaxSample(image.type);
-    for (int y = 0; y < image.height; ++y) {
-        const png_byte* b = rows[size_t(y)];
-        for (int x = 0; x < image.width; ++x) {
-            float samples[4] = {};
-            for (int c = 0; c < layout.channels; ++c, b += bytes_per_sample)
-                samples[c] = bytes_per_sample == 2 ? float((b[0] << 8) | b[1]) : float(b[0]);
-            ExpandPixel(samples, layout.channels, max, image.Pixel(x, y));
-        }
-    }
-    return image;
+    const size_t rows = header.passes == 1 ? 1 : header.height;
+    const std::unique_ptr<png_byte[]> buffer(new png_byte[rows * header.row_bytes]);
+    auto world =
+        std::make_unique<vmhost::World>(pixel_format, A_long(header.width), A_long(header.height));
+    RowsIn sink(*world, header.bit_depth == 16 ? SampleType::U16 : SampleType::U8);
+    if (!ReadPngRows(s.png, &header, buffer.get(), PutRow, &sink))
+        throw ReadError(context, input.Name());
+    return world;
 }
 
-void WritePng(const std::string& path, const Image& image, int channels)
+void WritePng(FILE* file, const std::string& name, const vmhost::World& world)
 {
-    if (image.type == SampleType::F32 || channels < 1 || channels > 4)
-        throw std::logic_error("PNG takes 8 or 16-bit samples, 1 to 4 channels");
-    const bool wide = image.type == SampleType::U16;
-    const float max = MaxSample(image.type);
-    const size_t bytes_per_sample = wide ? 2 : 1;
-    const size_t row_bytes = size_t(image.width) * size_t(channels) * bytes_per_sample;
-    std::vector<png_byte> bytes(row_bytes * size_t(image.height));
-    std::vector<png_bytep> rows = RowPointers(bytes, row_bytes, size_t(image.height));
-    static const int kSources[4][4] = {{0}, {0, 3}, {0, 1, 2}, {0, 1, 2, 3}};
-    for (int y = 0; y < image.height; ++y) {
-        png_byte* b = rows[size_t(y)];
-        for (int x = 0; x < image.width; ++x) {
-            const float* p = image.Pixel(x, y);
-            for (int c = 0; c < channels; ++c, b += bytes_per_sample) {
-                const unsigned v = Sample(p[kSources[channels - 1][c]], max);
-                if (wide) {
-                    b[0] = png_byte(v >> 8);
-                    b[1] = png_byte(v & 0xFF);
-                } else {
-                    b[0] = png_byte(v);
-                }
-            }
-        }
-    }
+    PngOutput output;
+    output.width = png_uint_32(world.Width());
+    output.height = png_uint_32(world.Height());
+    output.bit_depth = DepthOf(world) == 8 ? 8 : 16;
+    output.alpha = AnyTransparent(world);
+    RowsOut source(world, output.bit_depth == 8 ? SampleType::U8 : SampleType::U16);
+    std::vector<png_byte> row(size_t(output.width) * 4 * size_t(output.bit_depth / 8));
 
-    File file = Open(path, "wb", "write");
-    PngMessage message{};
+    PngContext context{};
+    context.output = file;
     WriteStructs s;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnPngError, OnPngWarning);
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnPngError, OnPngWarning);
     if (s.png) s.info = png_create_info_struct(s.png);
-    if (!s.info) throw CliError("cannot write " + path + ": out of memory");
-    PngLayout layout;
-    layout.width = png_uint_32(image.width);
-    layout.height = png_uint_32(image.height);
-    layout.bit_depth = wide ? 16 : 8;
-    layout.channels = channels;
-    if (!WritePngRows(s.png, s.info, file.get(), &layout, rows.data()))
-        throw CliError("cannot write " + path + ": " + message.text);
-    if (std::fclose(file.release()) != 0)
-        throw CliError("cannot write " + path + ": " + std::strerror(errno));
+    if (!s.info) throw std::bad_alloc();
+    if (!WritePngRows(s.png, s.info, &context, &output, row.data(), GetRow, &source))
+        throw CliError(
+            "cannot write " + name + ": " +
+            (context.write_error ? std::strerror(context.write_error) : context.message));
 }
 
 } // namespace vmcli

@@ -26,12 +26,12 @@ int main(int argc, char** argv)
         if (!std::cout) throw CliError("cannot write to standard output");
         return 0;
     } catch (const CliError& e) {
-        std::cerr << "vmhost: " << e.what() << "\n";
+        std::cerr << "vmhost: " << Escaped(e.what()) << "\n";
         return e.ExitCode();
     } catch (const std::bad_alloc&) {
         std::cerr << "vmhost: out of memory\n";
     } catch (const std::exception& e) {
-        std::cerr << "vmhost: " << e.what() << "\n";
+        std::cerr << "vmhost: " << Escaped(e.what()) << "\n";
     }
     return kExitFailure;
 }

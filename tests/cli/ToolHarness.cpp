@@ -1,7 +1,9 @@
 #include "ToolHarness.h"
 
+#include "Chart.h"
 #include "HostPixels.h"
 #include "HostTest.h"
+#include "ImageBytes.h"
 #include "ImageFiles.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,7 @@ void WriteText(const std::string& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch)
+pid_t StartVmhost(const std::vector<std::string>& args, const ScratchDir& scratch)
 {
     const std::string out_file = scratch.File(".stdout");
     const std::string err_file = scratch.File(".stderr");
@@ -77,18 +79,31 @@ ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scr
     posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t pid = 0;
+    if (posix_spawn(&pid, VMHOST_EXE, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+ToolResult FinishVmhost(pid_t pid, const ScratchDir& scratch)
+{
     ToolResult result;
-    if (posix_spawn(&pid, VMHOST_EXE, &actions, nullptr, argv.data(), environ) == 0) {
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    const std::string out_file = scratch.File(".stdout");
+    const std::string err_file = scratch.File(".stderr");
     result.out = ReadText(out_file);
     result.err = ReadText(err_file);
     std::filesystem::remove(out_file);
     std::filesystem::remove(err_file);
     return result;
+}
+
+ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch)
+{
+    return FinishVmhost(StartVmhost(args, scratch), scratch);
 }
 
 std::vector<std::string> BuiltModules()
@@ -102,7 +117,7 @@ std::vector<std::string> BuiltModules()
 
 std::unique_ptr<vmhost::World> RenderWithLibrary(const std::string& module, vmhost::App app,
                                                  int depth, vmhost::RenderPath path,
-                                                 const vmcli::Image& input, const ParamSetter& set)
+                                                 const std::string& input, const ParamSetter& set)
 {
     auto loaded = vmhost::LoadModule(ModulePath(module));
     vmhost::Host host(*loaded, app);
@@ -113,10 +128,9 @@ std::unique_ptr<vmhost::World> RenderWithLibrary(const std::string& module, vmho
     EXPECT_EQ(host.SequenceSetup(instance), PF_Err_NONE);
     if (set) set(host, instance);
     const A_u_long format = vmcli::PixelFormatFor(app, depth);
-    vmhost::World source(format, input.width, input.height);
-    auto result = std::make_unique<vmhost::World>(format, input.width, input.height);
-    vmcli::FillWorld(input, depth, source);
-    EXPECT_EQ(host.RenderFrame(instance, source, *result, path), PF_Err_NONE);
+    const auto source = input.empty() ? vmcli::ChartWorld(format) : vmcli::ReadImage(input, format);
+    auto result = std::make_unique<vmhost::World>(format, source->Width(), source->Height());
+    EXPECT_EQ(host.RenderFrame(instance, *source, *result, path), PF_Err_NONE);
     EXPECT_EQ(host.SequenceSetdown(instance), PF_Err_NONE);
     EXPECT_EQ(host.GlobalSetdown(), PF_Err_NONE);
     return result;
@@ -124,18 +138,23 @@ std::unique_ptr<vmhost::World> RenderWithLibrary(const std::string& module, vmho
 
 void ExpectFileHolds(const std::string& file, const vmhost::World& world, int depth)
 {
-    const vmcli::Image image = vmcli::ReadImage(file);
+    const bool exr = file.size() > 4 && file.substr(file.size() - 4) == ".exr";
+    const Decoded image = exr ? DecodeExr(file) : DecodePng(file);
     ASSERT_EQ(image.width, world.Width());
     ASSERT_EQ(image.height, world.Height());
+    const vmcli::SampleType type = exr                     ? vmcli::SampleType::F32
+                                   : image.bit_depth == 16 ? vmcli::SampleType::U16
+                                                           : vmcli::SampleType::U8;
     long mismatches = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             double argb[4];
             world.GetChannels(x, y, argb);
-            const float* p = image.Pixel(x, y);
-            const float rgba[4] = {p[3], p[0], p[1], p[2]}; // as argb
+            const double* p = &image.samples[(size_t(y) * image.width + x) * image.channels];
+            const double alpha = image.channels == 4 ? p[3] : vmcli::MaxSample(type);
+            const double rgba[4] = {alpha, p[0], p[1], p[2]}; // as argb
             for (int c = 0; c < 4; ++c) {
-                const auto from_file = float(vmcli::ToHostChannel(rgba[c], image.type, depth));
+                const auto from_file = float(vmcli::ToHostChannel(float(rgba[c]), type, depth));
                 const auto expected = float(argb[c]);
                 if (std::memcmp(&from_file, &expected, sizeof(float)) != 0 && mismatches++ < 5)
                     ADD_FAILURE() << file << " (" << x << ", " << y << ") channel " << c

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "Host.h"
-#include "Image.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace vmtest {
@@ -35,20 +35,26 @@ class ScratchDir {
 
 ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch);
 
+// The same in two steps, for a test that acts while the tool runs.
+pid_t StartVmhost(const std::vector<std::string>& args, const ScratchDir& scratch);
+ToolResult FinishVmhost(pid_t pid, const ScratchDir& scratch);
+
 // The modules the build makes (the effects and the test effect).
 std::vector<std::string> BuiltModules();
 
 // Sets parameters on a fresh instance before the frame, as vmhost's --set should.
 using ParamSetter = std::function<void(vmhost::Host&, vmhost::Instance&)>;
 
-// One frame of the image through the module, driven through the host library.
+// One frame of the input file (the built-in chart when empty) through the
+// module, driven through the host library.
 std::unique_ptr<vmhost::World> RenderWithLibrary(const std::string& module, vmhost::App app,
                                                  int depth, vmhost::RenderPath path,
-                                                 const vmcli::Image& input,
+                                                 const std::string& input = "",
                                                  const ParamSetter& set = {});
 
-// Every channel of the image file, brought to the host's scale at the depth,
-// equals the world's channel (floats bit for bit).
+// Every channel of the image file (decoded by libpng or OpenEXR), brought to
+// the host's scale at the depth, equals the world's channel (floats bit for
+// bit); alpha is opaque where the file has none.
 void ExpectFileHolds(const std::string& file, const vmhost::World& world, int depth);
 
 std::string ReadText(const std::string& file);

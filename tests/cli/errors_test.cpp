@@ -1,9 +1,17 @@
 // vmhost's failures: one line on stderr, a non-zero exit, and no output file
 // (an existing one is left as it was, and no temporary file stays behind).
-#include "ImageFiles.h"
+#include "ImageBytes.h"
 #include "ToolHarness.h"
 
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfMultiPartOutputFile.h>
+#include <ImfOutputPart.h>
+#include <ImfPartType.h>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace vmtest {
 namespace {
@@ -11,7 +19,7 @@ namespace {
 struct ErrorCase {
     const char* name;
     std::vector<std::string>
-        args;            // after "render"; $IN, $PNG, $EXR, $TEXT are files the test makes
+        args;            // after "render"; $NAMES are files the test makes (Files() below)
     const char* message; // part of the error line
     int exit_code = 1;
 };
@@ -80,15 +88,51 @@ std::vector<ErrorCase> Cases()
          {"vmTestbed", "-i", "/no/such/input.png", "-o", out},
          "cannot read /no/such/input.png"},
         {"InputNotAnImage", {"vmTestbed", "-i", "$TEXT", "-o", out}, "not a PNG or OpenEXR image"},
-        {"TruncatedPng", {"vmTestbed", "-i", "$CUTPNG", "-o", out}, "cannot read"},
-        {"TruncatedExr", {"vmTestbed", "-i", "$CUTEXR", "-o", out}, "cannot read"},
+        {"TruncatedPng",
+         {"vmTestbed", "-i", "$CUTPNG", "-o", out},
+         "/cut.png: the file is truncated"},
+        {"TruncatedExr",
+         {"vmTestbed", "-i", "$CUTEXR", "-o", out},
+         "/cut.exr: the file is truncated"},
+        {"PngClaimingMoreThanItHolds",
+         {"vmTestbed", "-i", "$HUGEPNG", "-o", out},
+         "/huge.png: the file is truncated: its 60 bytes cannot hold the 12000 x 12000 image it "
+         "describes"},
+        {"ExrClaimingMoreThanItHolds",
+         {"vmTestbed", "-i", "$HUGEEXR", "-o", out},
+         "/huge.exr: the file is truncated: its 325 bytes cannot hold the 12000 x 12000 image"},
+        {"PngTooWide",
+         {"vmTestbed", "-i", "$WIDEPNG", "-o", out},
+         "/wide.png: the image is 40000 x 1 pixels; vmhost takes 1 to 32767 pixels on a side"},
+        {"ExrTooHigh",
+         {"vmTestbed", "-i", "$TALLEXR", "-o", out},
+         "/tall.exr: the image is 2 x 40000 pixels; vmhost takes 1 to 32767 pixels on a side"},
+        {"InputIsADirectory",
+         {"vmTestbed", "-i", "$FOLDER", "-o", out},
+         "/folder: it is a directory"},
+        {"ExrLuminanceChroma",
+         {"vmTestbed", "-i", "$YC", "-o", out},
+         "luminance and chroma (Y, RY, BY) OpenEXR images are not supported"},
+        {"ExrIntegerChannels",
+         {"vmTestbed", "-i", "$UINT", "-o", out},
+         "channel R holds integers; vmhost reads half or float channels"},
+        {"ExrSubsampled", {"vmTestbed", "-i", "$SUBSAMPLED", "-o", out}, "channel Y is subsampled"},
+        {"ExrMultiPart",
+         {"vmTestbed", "-i", "$MULTIPART", "-o", out},
+         "a multi-part OpenEXR file; vmhost reads single-part images"},
+        {"ControlCharactersInAName",
+         {"vmTestbed", "-o", out, "--set", "Mo\nde\x1b[31m=1"},
+         "no parameter \"Mo\\nde\\x1b[31m\""},
+        {"ControlCharactersInAPath",
+         {"vmTestbed", "-i", "$DIR/in\tput\r.png", "-o", out},
+         "/in\\tput\\r.png: No such file or directory"},
         {"UnsupportedOutput",
          {"vmTestbed", "-o", "$DIR/out.tif"},
          "the output must be a .png or .exr file",
          2},
         {"UnwritableOutput",
          {"vmTestbed", "-o", "/no/such/folder/out.png"},
-         "cannot write /no/such/folder/out.png"},
+         "cannot write /no/such/folder/out.png: No such file or directory"},
         {"UnknownOption", {"vmTestbed", "-o", out, "--bits", "8"}, "unknown option --bits", 2},
         {"BadDepth", {"vmTestbed", "-o", out, "--depth", "12"}, "--depth takes 8, 16 or 32", 2},
         {"NoThreads", {"vmTestbed", "-o", out, "--threads", "0"}, "--threads takes 1 to", 2},
@@ -108,18 +152,92 @@ std::vector<ErrorCase> Cases()
     };
 }
 
+// Pseudo-random samples, which deflate cannot shrink much.
+std::vector<uint16_t> Noise(size_t count)
+{
+    std::vector<uint16_t> samples(count);
+    uint32_t state = 1;
+    for (uint16_t& s : samples) {
+        state = state * 1103515245u + 12345u;
+        s = uint16_t((state >> 16) & 0xFF);
+    }
+    return samples;
+}
+
+// An OpenEXR file with its data and display windows claiming another size.
+std::string ClaimingSize(std::string exr, int width, int height)
+{
+    for (const std::string name : {"dataWindow", "displayWindow"}) {
+        const size_t at = exr.find(name + '\0' + "box2i" + '\0') + name.size() + 11;
+        const int32_t box[4] = {0, 0, width - 1, height - 1};
+        exr.replace(at, sizeof box, reinterpret_cast<const char*>(box), sizeof box);
+    }
+    return exr;
+}
+
+void WriteTwoParts(const std::string& file)
+{
+    std::vector<Imf::Header> headers(2, Imf::Header(2, 2));
+    std::vector<float> pixels(4, 0.5f);
+    for (size_t i = 0; i < headers.size(); ++i) {
+        headers[i].setName("part" + std::to_string(i));
+        headers[i].setType(Imf::SCANLINEIMAGE);
+        headers[i].channels().insert("Y", Imf::Channel(Imf::FLOAT));
+    }
+    Imf::MultiPartOutputFile out(file.c_str(), headers.data(), int(headers.size()));
+    for (int i = 0; i < 2; ++i) {
+        Imf::OutputPart part(out, i);
+        Imf::FrameBuffer frame;
+        frame.insert("Y", Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(pixels.data()),
+                                     sizeof(float), 2 * sizeof(float)));
+        part.setFrameBuffer(frame);
+        part.writePixels(2);
+    }
+}
+
+// The inputs the cases name, made in the scratch folder.
+std::map<std::string, std::string> Files(const ScratchDir& scratch)
+{
+    std::map<std::string, std::string> files;
+    auto make = [&](const std::string& key, const std::string& name, const std::string& bytes) {
+        WriteText(scratch.File(name), bytes);
+        files[key] = scratch.File(name);
+    };
+    make("$TEXT", "text.txt", "not a module, not an image\n");
+    PngSpec noise{64, 64, 8, 2, false, Noise(64 * 64 * 3), {}, {}};
+    const std::string png = PngBytes(noise);
+    make("$CUTPNG", "cut.png", png.substr(0, png.size() / 2));
+    const std::vector<ExrChannel> grey = {{"Y", 2, std::vector<uint32_t>(64, FloatBits(0.5f))}};
+    make("$CUTEXR", "cut.exr", ExrBytes(8, 8, grey).substr(0, 200));
+    // The header of a 12000 x 12000 RGBA 16-bit PNG and a scrap of pixel data.
+    make("$HUGEPNG", "huge.png",
+         PngSignature() + PngIhdr(12000, 12000, 16, 6) + PngChunk("IDAT", "x\x9c\x03\0\0\0\0\x01") +
+             PngChunk("IEND", ""));
+    const std::string small = ExrBytes(2, 2, {{"Y", 2, std::vector<uint32_t>(4, FloatBits(1))}});
+    make("$HUGEEXR", "huge.exr", ClaimingSize(small, 12000, 12000));
+    make("$WIDEPNG", "wide.png",
+         PngSignature() + PngIhdr(40000, 1, 8, 0) + PngChunk("IDAT", "x\x9c\x03\0\0\0\0\x01") +
+             PngChunk("IEND", ""));
+    make("$TALLEXR", "tall.exr", ClaimingSize(small, 2, 40000));
+    const std::vector<uint32_t> halves(4, HalfBits(0.5f));
+    make("$YC", "yc.exr", ExrBytes(2, 2, {{"BY", 1, halves}, {"RY", 1, halves}, {"Y", 1, halves}}));
+    const std::vector<uint32_t> ints = {1, 2, 3, 4};
+    make("$UINT", "uint.exr", ExrBytes(2, 2, {{"B", 0, ints}, {"G", 0, ints}, {"R", 0, ints}}));
+    make("$SUBSAMPLED", "subsampled.exr",
+         ExrBytes(2, 2, {{"Y", 2, {FloatBits(1), FloatBits(0)}, 2, 1}}));
+    WriteTwoParts(scratch.File("parts.exr"));
+    files["$MULTIPART"] = scratch.File("parts.exr");
+    std::filesystem::create_directory(scratch.File("folder"));
+    files["$FOLDER"] = scratch.File("folder");
+    return files;
+}
+
 class ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ErrorTest, OneLineNonZeroExitAndNothingWritten)
 {
     ScratchDir scratch;
-    WriteText(scratch.File("text.txt"), "not a module, not an image\n");
-    vmcli::Image tiny(8, 8, vmcli::SampleType::U8);
-    vmcli::WritePng(scratch.File("whole.png"), tiny, 3);
-    WriteText(scratch.File("cut.png"), ReadText(scratch.File("whole.png")).substr(0, 60));
-    vmcli::Image floats(8, 8, vmcli::SampleType::F32);
-    vmcli::WriteExr(scratch.File("whole.exr"), floats, false);
-    WriteText(scratch.File("cut.exr"), ReadText(scratch.File("whole.exr")).substr(0, 200));
+    const std::map<std::string, std::string> files = Files(scratch);
     WriteText(scratch.File(kOutput), kOld);
     const std::vector<std::string> before = scratch.Entries();
 
@@ -127,12 +245,8 @@ TEST_P(ErrorTest, OneLineNonZeroExitAndNothingWritten)
     for (std::string arg : GetParam().args) {
         if (arg == "$OUT")
             arg = scratch.File(kOutput);
-        else if (arg == "$TEXT")
-            arg = scratch.File("text.txt");
-        else if (arg == "$CUTPNG")
-            arg = scratch.File("cut.png");
-        else if (arg == "$CUTEXR")
-            arg = scratch.File("cut.exr");
+        else if (files.count(arg))
+            arg = files.at(arg);
         else if (arg.rfind("$DIR/", 0) == 0)
             arg = scratch.File(arg.substr(5));
         args.push_back(arg);
@@ -176,7 +290,7 @@ TEST(Errors, ProbeFailsOnlyWhereItWasToldTo)
         args.insert(args.end(), host.begin(), host.end());
         const ToolResult run = RunVmhost(args, scratch);
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(vmcli::ReadImage(out).width, 512);
+        EXPECT_EQ(DecodePng(out).width, 512);
     }
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{kOutput});
 }

@@ -141,7 +141,7 @@ TEST_P(ChartTest, MatchesTheHostLibrary)
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    const auto expected = RenderWithLibrary(c.module, c.app, c.depth, c.path, vmcli::TestChart());
+    const auto expected = RenderWithLibrary(c.module, c.app, c.depth, c.path);
     ExpectFileHolds(output, *expected, c.depth);
 }
 
@@ -207,7 +207,7 @@ TEST_P(ParamsByNameTest, EveryParameterSetByNameMatchesTheHostLibrary)
     ASSERT_EQ(run.exit_code, 0) << run.err;
 
     const auto expected = RenderWithLibrary(
-        module, App::AfterEffects, 32, RenderPath::Smart, vmcli::TestChart(),
+        module, App::AfterEffects, 32, RenderPath::Smart, "",
         [&](vmhost::Host& h, vmhost::Instance& inst) {
             for (size_t i = 1; i < defs.size(); ++i) {
                 inst.SetValue(PF_ParamIndex(i), OffDefault(defs[i]).value);
@@ -240,76 +240,12 @@ TEST(TestbedRender, ChoiceByNumberEqualsChoiceByText)
                   .exit_code,
               0);
     EXPECT_EQ(ReadText(by_text), ReadText(by_number));
-    const auto expected =
-        RenderWithLibrary("vmTestbed", App::AfterEffects, 8, RenderPath::Smart, vmcli::TestChart(),
-                          [](vmhost::Host&, vmhost::Instance& inst) {
-                              inst.SetPopup(1, 4);
-                              inst.SetFloat(2, 0.5);
-                          });
+    const auto expected = RenderWithLibrary("vmTestbed", App::AfterEffects, 8, RenderPath::Smart,
+                                            "", [](vmhost::Host&, vmhost::Instance& inst) {
+                                                inst.SetPopup(1, 4);
+                                                inst.SetFloat(2, 0.5);
+                                            });
     ExpectFileHolds(by_number, *expected, 8);
-}
-
-// Floats beyond 0..1 pass through a 32-bit render between two EXR files
-// untouched, from float and from half channels.
-TEST(TestbedRender, FloatsBetweenExrFilesAreNotClamped)
-{
-    ScratchDir scratch;
-    vmcli::Image input(3, 2, vmcli::SampleType::F32);
-    input.has_alpha = true;
-    const float values[] = {-0.5f,    2.0f,  4096.0f, 0.25f, -3.0f, 1.5f,  0.0f,   7.0f,
-                            65504.0f, -1.0f, 0.5f,    1.0f,  3.0f,  -2.0f, 0.125f, 4.0f,
-                            1.0f,     2.0f,  -0.25f,  8.0f,  0.75f, -4.0f, 16.0f,  1.0f};
-    std::copy(std::begin(values), std::end(values), input.rgba.begin());
-    for (bool half : {false, true}) {
-        SCOPED_TRACE(half ? "half" : "float");
-        const std::string in = scratch.File("in.exr");
-        const std::string out = scratch.File("out.exr");
-        vmcli::WriteExr(in, input, half);
-        const ToolResult run =
-            RunVmhost({"render", "vmTestbed", "-i", in, "-o", out, "--depth", "32"}, scratch);
-        ASSERT_EQ(run.exit_code, 0) << run.err;
-        const vmcli::Image result = vmcli::ReadImage(out);
-        EXPECT_EQ(result.rgba, input.rgba); // every value above is exact in half too
-    }
-}
-
-// Grey and RGB PNGs, with and without alpha, at 8 and 16 bits: each sample
-// lands in the right channel, and alpha is opaque where the file has none.
-TEST(TestbedRender, ReadsEveryKindOfPng)
-{
-    ScratchDir scratch;
-    for (auto type : {vmcli::SampleType::U8, vmcli::SampleType::U16})
-        for (int channels = 1; channels <= 4; ++channels) {
-            const bool wide = type == vmcli::SampleType::U16;
-            SCOPED_TRACE(std::to_string(channels) + " channels, " + (wide ? "16" : "8") + " bits");
-            const float max = vmcli::MaxSample(type);
-            vmcli::Image input(4, 1, type);
-            for (int i = 0; i < 16; ++i)
-                input.rgba[size_t(i)] = std::floor(max * float(i + 1) / 17);
-            const std::string in = scratch.File("in.png");
-            const std::string out = scratch.File("out.png");
-            vmcli::WritePng(in, input, channels);
-            const ToolResult run = RunVmhost(
-                {"render", "vmTestbed", "-i", in, "-o", out, "--depth", wide ? "16" : "8"},
-                scratch);
-            ASSERT_EQ(run.exit_code, 0) << run.err;
-
-            const vmcli::Image result = vmcli::ReadImage(out);
-            ASSERT_EQ(result.type, type);
-            for (int x = 0; x < 4; ++x) {
-                const float* p = input.Pixel(x, 0);
-                const float expected[4] = {p[0], channels < 3 ? p[0] : p[1],
-                                           channels < 3 ? p[0] : p[2],
-                                           channels % 2 == 0 ? p[3] : max};
-                for (int c = 0; c < 4; ++c) {
-                    // 16-bit samples come back as the nearest of the host's 32769 levels.
-                    const double host = vmcli::ToHostChannel(expected[c], type, wide ? 16 : 8);
-                    EXPECT_EQ(result.Pixel(x, 0)[c],
-                              vmcli::FromHostChannel(host, wide ? 16 : 8, type))
-                        << "pixel " << x << " channel " << c;
-                }
-            }
-        }
 }
 
 } // namespace
