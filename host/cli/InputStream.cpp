@@ -38,13 +38,6 @@ void InputStream::Seek(uint64_t position)
     if (fseeko(file_.get(), off_t(position), SEEK_SET) != 0) Fail(name_, errno);
 }
 
-uint64_t InputStream::Tell()
-{
-    const off_t position = ftello(file_.get());
-    if (position < 0) Fail(name_, errno);
-    return uint64_t(position);
-}
-
 std::string InputStream::ReadRest()
 {
     std::string data;

@@ -26,7 +26,6 @@ class InputStream {
     int Error() const { return error_; }
     // Regular files only.
     void Seek(uint64_t position);
-    uint64_t Tell();
     // Everything from here to the end; throws a CliError on a read error.
     std::string ReadRest();
 

@@ -53,6 +53,11 @@ struct PipeCase {
     std::string bytes;
 };
 
+void PrintTo(const PipeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<PipeCase> PipeCases()
 {
     std::vector<uint16_t> samples;
