@@ -39,23 +39,23 @@ int ChannelsOf(int color_type)
 
 // The samples of some pixels of one row, packed at the bit depth after a
 // filter byte of 0 (none).
-std::string PackedRow(const PngSpec& spec, int y, const std::vector<int>& columns)
+std::string PackedRow(const PngFixture& fixture, int y, const std::vector<int>& columns)
 {
-    const int channels = ChannelsOf(spec.color_type);
+    const int channels = ChannelsOf(fixture.color_type);
     std::string row(1, '\0');
     unsigned bits = 0;
     int filled = 0;
     for (int x : columns)
         for (int c = 0; c < channels; ++c) {
-            const uint16_t v = spec.samples[(size_t(y) * spec.width + x) * channels + c];
-            if (spec.bit_depth == 16) {
+            const uint16_t v = fixture.samples[(size_t(y) * fixture.width + x) * channels + c];
+            if (fixture.bit_depth == 16) {
                 row += char(v >> 8);
                 row += char(v & 0xFF);
-            } else if (spec.bit_depth == 8) {
+            } else if (fixture.bit_depth == 8) {
                 row += char(v);
             } else {
-                bits = (bits << spec.bit_depth) | v;
-                filled += spec.bit_depth;
+                bits = (bits << fixture.bit_depth) | v;
+                filled += fixture.bit_depth;
                 if (filled == 8) {
                     row += char(bits);
                     bits = 0;
@@ -68,23 +68,24 @@ std::string PackedRow(const PngSpec& spec, int y, const std::vector<int>& column
 }
 
 // The filtered rows of every Adam7 pass, or of the image.
-std::string RawImage(const PngSpec& spec)
+std::string RawImage(const PngFixture& fixture)
 {
     struct Pass {
         int x0, y0, dx, dy;
     };
     const std::vector<Pass> passes =
-        spec.interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
-                        : std::vector<Pass>{{0, 0, 1, 1}};
+        fixture.interlaced
+            ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+            : std::vector<Pass>{{0, 0, 1, 1}};
     std::string raw;
     for (const Pass& p : passes) {
         std::vector<int> columns;
-        for (int x = p.x0; x < spec.width; x += p.dx)
+        for (int x = p.x0; x < fixture.width; x += p.dx)
             columns.push_back(x);
         if (columns.empty()) continue;
-        for (int y = p.y0; y < spec.height; y += p.dy)
-            raw += PackedRow(spec, y, columns);
+        for (int y = p.y0; y < fixture.height; y += p.dy)
+            raw += PackedRow(fixture, y, columns);
     }
     return raw;
 }
@@ -156,15 +157,17 @@ std::string PngIhdr(uint32_t width, uint32_t height, int bit_depth, int color_ty
                                 char(color_type) + '\0' + '\0' + char(interlaced ? 1 : 0));
 }
 
-std::string PngBytes(const PngSpec& spec)
+std::string PngBytes(const PngFixture& fixture)
 {
-    std::string png = PngSignature() + PngIhdr(uint32_t(spec.width), uint32_t(spec.height),
-                                               spec.bit_depth, spec.color_type, spec.interlaced);
-    if (!spec.palette.empty())
-        png += PngChunk("PLTE", std::string(spec.palette.begin(), spec.palette.end()));
-    if (!spec.transparency.empty())
-        png += PngChunk("tRNS", std::string(spec.transparency.begin(), spec.transparency.end()));
-    return png + PngChunk("IDAT", Deflate(RawImage(spec))) + PngChunk("IEND", "");
+    std::string png =
+        PngSignature() + PngIhdr(uint32_t(fixture.width), uint32_t(fixture.height),
+                                 fixture.bit_depth, fixture.color_type, fixture.interlaced);
+    if (!fixture.palette.empty())
+        png += PngChunk("PLTE", std::string(fixture.palette.begin(), fixture.palette.end()));
+    if (!fixture.transparency.empty())
+        png +=
+            PngChunk("tRNS", std::string(fixture.transparency.begin(), fixture.transparency.end()));
+    return png + PngChunk("IDAT", Deflate(RawImage(fixture))) + PngChunk("IEND", "");
 }
 
 std::string ExrBytes(int width, int height, const std::vector<ExrChannel>& channels)

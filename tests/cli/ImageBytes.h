@@ -10,7 +10,7 @@ namespace vmtest {
 
 // A PNG: samples row by row, as many per pixel as the colour type has
 // (one palette index for a palette image), each within the bit depth.
-struct PngSpec {
+struct PngFixture {
     int width = 0;
     int height = 0;
     int bit_depth = 8;
@@ -26,7 +26,7 @@ std::string PngChunk(const std::string& type, const std::string& data);
 std::string PngSignature();
 std::string PngIhdr(uint32_t width, uint32_t height, int bit_depth, int color_type,
                     bool interlaced = false);
-std::string PngBytes(const PngSpec& spec);
+std::string PngBytes(const PngFixture& fixture);
 
 // A single-part scanline OpenEXR without compression. Channels are given in
 // name order; a sample is the bits of a half, a float or an unsigned integer.

@@ -204,7 +204,7 @@ std::map<std::string, std::string> Files(const ScratchDir& scratch)
         files[key] = scratch.File(name);
     };
     make("$TEXT", "text.txt", "not a module, not an image\n");
-    PngSpec noise{64, 64, 8, 2, false, Noise(64 * 64 * 3), {}, {}};
+    PngFixture noise{64, 64, 8, 2, false, Noise(64 * 64 * 3), {}, {}};
     const std::string png = PngBytes(noise);
     make("$CUTPNG", "cut.png", png.substr(0, png.size() / 2));
     const std::vector<ExrChannel> grey = {{"Y", 2, std::vector<uint32_t>(64, FloatBits(0.5f))}};

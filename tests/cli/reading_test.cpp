@@ -46,7 +46,7 @@ std::vector<uint8_t> Alphas(int count, int step, int mask)
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngFixture fixture;
     std::vector<uint16_t> rgba; // each pixel as it must come out, on the file's scale
 };
 
@@ -206,7 +206,7 @@ const std::vector<PngCase> kPngCases = {
 
 bool Wide(const PngCase& c)
 {
-    return c.spec.bit_depth == 16;
+    return c.fixture.bit_depth == 16;
 }
 
 class PngKinds : public ::testing::TestWithParam<PngCase> {};
@@ -216,7 +216,7 @@ TEST_P(PngKinds, ReadIntoTheHostWorld)
     const PngCase& c = GetParam();
     ScratchDir scratch;
     const std::string file = scratch.File("in.png");
-    WriteText(file, PngBytes(c.spec));
+    WriteText(file, PngBytes(c.fixture));
     const int depth = Wide(c) ? 16 : 8;
     const SampleType type = Wide(c) ? SampleType::U16 : SampleType::U8;
     for (vmhost::App app : {vmhost::App::AfterEffects, vmhost::App::Premiere}) {
@@ -245,7 +245,7 @@ TEST_P(PngKinds, PassThroughARender)
     ScratchDir scratch;
     const std::string in = scratch.File("in.png");
     const std::string out = scratch.File("out.png");
-    WriteText(in, PngBytes(c.spec));
+    WriteText(in, PngBytes(c.fixture));
     const int depth = Wide(c) ? 16 : 8;
     const SampleType type = Wide(c) ? SampleType::U16 : SampleType::U8;
     const ToolResult run = RunVmhost(
