@@ -36,6 +36,12 @@ struct GlobalData {
 };
 static_assert(sizeof(GlobalData) == 24);
 
+// The one test of the host: Premiere Pro, or else After Effects.
+inline bool IsPremiere(const PF_InData* in_data)
+{
+    return in_data->appl_id == PF_APPL_ID_PREMIERE;
+}
+
 // ---------------------------------------------------------------- per-effect constants
 extern const char EFFECT_NAME[];
 extern const char EFFECT_MATCH_NAME[];

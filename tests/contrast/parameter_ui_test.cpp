@@ -128,7 +128,7 @@ TEST_P(ParameterUiTest, OnlyTheInvisibleBitAndTheTwirlyChange)
     EXPECT_EQ(instance.ui_updates.at(kHueShiftParam).ui_flags & PF_PUI_INVISIBLE, 0);
     EXPECT_EQ(instance.ui_updates.at(kLuminanceGainParam).flags, PF_ParamFlag_COLLAPSE_TWIRLY);
     // The records handed in are left as they were.
-    for (PF_ParamIndex i = 0; i < kContrastParamCount; ++i)
+    for (PF_ParamIndex i = 0; i < kParamCount; ++i)
         EXPECT_EQ(std::memcmp(&records[i], &handed[i], sizeof records[i]), 0) << i;
 }
 
