@@ -22,8 +22,9 @@ constexpr ColorMode kModelOfControl[] = {
 static_assert(std::size(kModelOfControl) == kLastModelParam - kFirstModelParam + 1);
 
 // The order the streams are fetched in, and given back in. Hue Gain (9) before
-// Hue Shift (8) is no typo: it is the order hosts have always been asked in,
-// and so which streams a fetch that fails part-way leaves to give back.
+// Hue Shift (8) is deliberate, not a slip: the effect has always fetched them
+// in this order, and it decides which streams a fetch failing part-way leaves
+// to give back.
 constexpr PF_ParamIndex kStreamFetchOrder[] = {3, 4, 5, 6, 7, 9, 8, 10, 11, 12, 13, 14};
 
 bool Hidden(PF_ParamIndex index, A_long colorMode)
