@@ -3,7 +3,6 @@
 // the bare per-pixel maths (conversions and Process) in a plain loop and a
 // plain copy, measured in the same run.
 #include "BiasCurves.h"
-#include "ContrastParamIds.h"
 #include "ContrastParams.h"
 #include "FrameBench.h"
 
@@ -13,6 +12,7 @@ extern "C" PF_Err PluginDataEntryFunction(PF_PluginDataPtr, PF_PluginDataCB, SPB
 
 namespace {
 
+using namespace contrast;
 using namespace vmbench;
 
 // Arguments: colour mode and curve mode (1-based popup values), the host's threads.

@@ -16,8 +16,3 @@ PF_Err SequenceSetdown(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* pa
 PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output);
 PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* out_data, PF_PreRenderExtra* extra);
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_SmartRenderExtra* extra);
-
-inline bool IsPremiere(const PF_InData* in_data)
-{
-    return in_data->appl_id == PF_APPL_ID_PREMIERE;
-}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AE_Effect.h"
+#include "EffectHelpers.h"
 
 #include <cstdint>
 
@@ -15,7 +16,6 @@ struct PF_PixelBGRAFloat {
     PF_FpShort blue, green, red, alpha;
 };
 
-constexpr float kInv255 = 1.0f / 255.0f; // the float nearest 1/255: 0.003921569
 constexpr float kInv32768 = 0x1p-15f;
 constexpr float kFull8 = 255.0f;
 constexpr float kFull16 = 32768.0f;

@@ -1,6 +1,23 @@
 // The effect shell's contract with the effect it is built with: the render
-// context, the global data, the constants each effect supplies and the four
-// hooks the shell calls.
+// context, the parameter block and who writes it, the global data, the test
+// of the host, the constants each effect supplies and the four hooks the
+// shell calls.
+//
+// Every effect folder (effects/contrast, film_process, white_balance) has the
+// same shape:
+//   <Effect>Params.h  parameter ids, popup choices and the parameter block,
+//                     in the effect's namespace (contrast, film_process,
+//                     white_balance), its layout checked;
+//   <Effect>Pixel.h   the per-pixel maths, pure and testable without a host,
+//                     with the maths headers beside it (ColorModels.h and
+//                     BiasCurves.h of the contrast effect; ColorMatrices.h
+//                     and GainMatrix.h, the gains ParamsAssign derives, of
+//                     the white balance);
+//   vm<Module>.cpp    vmLumaformPro.cpp, vmTintara.cpp, vmGrayvane.cpp: the
+//                     constants below and the four hooks. The contrast
+//                     effect, the only one whose UpdateParameterUI does
+//                     anything, keeps that hook in ContrastParameterUI.cpp.
+// What the effects share is in EffectHelpers.h beside this file.
 #pragma once
 
 #include "AE_Effect.h"
@@ -8,11 +25,24 @@
 
 #include <cstddef>
 
-// The effect's parameter block; each effect defines its own record.
+// The parameter block: each effect defines its own record of PARAM_BLOCK_SIZE
+// bytes (<Effect>Params.h); ParamsAssign fills it, Process reads it. Two kinds
+// of block exist, and no code writes both:
+// - The sequence data, one block per instance in host memory, which the host
+//   keeps with the instance and saves flat with projects: its layout is fixed.
+//   Sequence setup creates it zeroed, or brings a saved one to
+//   PARAM_BLOCK_SIZE; after that only the contrast effect's UpdateParameterUI
+//   writes it, its colour mode. Renders only ask that it is there.
+// - A render's own block, on the render's stack: every render fills a zeroed
+//   block of its own, so a field its ParamsAssign does not write holds 0.
+//   RenderData::params points to it; renders never write the sequence data.
+// So overlapping renders of one instance, and a parameter-UI command in the
+// middle of a render, never share a block. The flag words global setup
+// reports still say that renders write sequence data: hosts and property
+// lists know the modules by those words, so they stay as they are.
 using EffectParams = void;
 
-// Every render works on a zeroed block of its own of this size, so that
-// overlapping renders of one instance never share one.
+// Size and alignment of a render's own block; every effect's record fits.
 constexpr std::size_t kMaxParamBlockSize = 64;
 constexpr std::size_t kParamBlockAlign = alignof(std::max_align_t);
 
@@ -20,7 +50,7 @@ constexpr std::size_t kParamBlockAlign = alignof(std::max_align_t);
 constexpr A_long kMaxParams = 32;
 
 struct RenderData {
-    EffectParams* params;
+    EffectParams* params; // the render's own block, never the sequence data
     PF_InData* inData;
     PF_LayerDef* input;
     PF_LayerDef* output;
@@ -35,6 +65,12 @@ struct GlobalData {
     uint64_t reserved[2];
 };
 static_assert(sizeof(GlobalData) == 24);
+
+// The one test of the host: Premiere Pro, or else After Effects.
+inline bool IsPremiere(const PF_InData* in_data)
+{
+    return in_data->appl_id == PF_APPL_ID_PREMIERE;
+}
 
 // ---------------------------------------------------------------- per-effect constants
 extern const char EFFECT_NAME[];

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "AE_Effect.h"
-#include "Clamps.h"
+#include "EffectHelpers.h"
 
 #include <cmath>
+
+namespace contrast {
 
 namespace yiq {
 constexpr float kYr = 0.299f, kYg = 0.587f, kYb = 0.114f;
@@ -78,3 +80,5 @@ inline PF_PixelFloat HSLtoRGB(const PF_PixelFloat& p)
     const float c = LightnessSpan(l) * s;
     return {p.alpha, (fR - 0.5f) * c + l, (fG - 0.5f) * c + l, (fB - 0.5f) * c + l};
 }
+
+} // namespace contrast

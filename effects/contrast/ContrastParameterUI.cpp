@@ -1,11 +1,14 @@
-// UpdateParameterUI: keeps colorMode of the sequence data equal to "Color Mode"
-// and shows only the controls of that colour model, on the parameter records in
-// every host and, in After Effects, also on the effect's parameter streams.
+// UpdateParameterUI, the contrast effect's fourth hook: keeps colorMode of the
+// sequence data equal to "Color Mode" and shows only the controls of that
+// colour model, on the parameter records in every host and, in After Effects,
+// also on the effect's parameter streams.
 #include "AEGP_SuiteHandler.h"
-#include "ContrastParamIds.h"
 #include "ContrastParams.h"
+#include "EffectHelpers.h"
 
 #include <iterator>
+
+using namespace contrast;
 
 namespace {
 
@@ -18,7 +21,10 @@ constexpr ColorMode kModelOfControl[] = {
 };
 static_assert(std::size(kModelOfControl) == kLastModelParam - kFirstModelParam + 1);
 
-// The order the streams are fetched in, and given back in.
+// The order the streams are fetched in, and given back in. Hue Gain (9) before
+// Hue Shift (8) is deliberate, not a slip: the effect has always fetched them
+// in this order, and it decides which streams a fetch failing part-way leaves
+// to give back.
 constexpr PF_ParamIndex kStreamFetchOrder[] = {3, 4, 5, 6, 7, 9, 8, 10, 11, 12, 13, 14};
 
 bool Hidden(PF_ParamIndex index, A_long colorMode)
@@ -26,7 +32,8 @@ bool Hidden(PF_ParamIndex index, A_long colorMode)
     return kModelOfControl[index - kFirstModelParam] != colorMode;
 }
 
-// The sequence block, only when it can hold a whole parameter block.
+// The sequence data, only when it can hold a whole parameter block: a shorter
+// one (a damaged or foreign project) would take colorMode past its end.
 ContrastParams* SequenceBlock(const PF_InData* in_data)
 {
     PF_Handle handle = in_data->sequence_data;
@@ -157,8 +164,8 @@ PF_Err UpdateParameterUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* 
     block->colorMode = colorMode;
 
     // Premiere Pro has no parameter streams.
-    const bool premiere = in_data->appl_id == PF_APPL_ID_PREMIERE;
-    const PF_Err err = premiere ? PF_Err_NONE : UpdateStreams(in_data, out_data, suites, colorMode);
+    const PF_Err err =
+        IsPremiere(in_data) ? PF_Err_NONE : UpdateStreams(in_data, out_data, suites, colorMode);
     UpdateRecords(in_data, params, suites, colorMode);
     out_data->out_flags |= kRefreshOutFlags;
     return err;

@@ -1,6 +1,5 @@
-// The film-process effect's parameters and its parameter block, which is the
-// instance's sequence data and is stored flat with projects: its layout is
-// fixed.
+// The film-process effect's parameters, the choices of its popup and its
+// parameter block (who writes which block: Shell.h).
 #pragma once
 
 #include "Shell.h"
@@ -10,7 +9,8 @@
 
 namespace film_process {
 
-// Parameter ids, equal to their indices; 0 is the input layer.
+// Parameter ids, equal to their indices; 0 is the input layer. Saved projects
+// know the parameters by these ids.
 enum ParamId : A_long {
     kModeParam = 1,
     kLowRedParam,
@@ -23,6 +23,7 @@ enum ParamId : A_long {
     kParamCount // the parameters and the input layer
 };
 
+// "Tintara Mode": its popup's 1-based value minus 1.
 enum StripMode : int32_t {
     TwoStrip = 0,
     ThreeStrip = 1,

@@ -3,21 +3,17 @@
 // in single precision and in exactly this order of operations.
 #pragma once
 
+#include "EffectHelpers.h"
 #include "FilmProcessParams.h"
 
 namespace film_process {
+// Internal linkage, so that the one Process including this folds the whole
+// transform into itself, as the compiler does for a file's own functions.
+namespace {
 
 constexpr float kOne = 1.0f;
 constexpr float kHalf = 0.5f;
 constexpr float kRampGuard = 1e-6f; // keeps the step ramp's divisor above zero
-
-// 0 to 1; a NaN fails both comparisons and lands on 0.
-inline float ClampUnit(float v)
-{
-    if (v > kOne) return kOne;
-    if (v >= 0.0f) return v;
-    return 0.0f;
-}
 
 // a when a > b, else b: with a NaN operand the result is the argument written second.
 inline float Max(float a, float b)
@@ -41,8 +37,8 @@ struct Rgb {
 // Each channel loses half of one other channel and gains half of the third.
 inline Rgb TwoStripTransform(float r, float g, float b)
 {
-    return {ClampUnit((r - kHalf * g) + kHalf * b), ClampUnit((g - kHalf * r) + kHalf * b),
-            ClampUnit((b - kHalf * r) + kHalf * g)};
+    return {Clamp01((r - kHalf * g) + kHalf * b), Clamp01((g - kHalf * r) + kHalf * b),
+            Clamp01((b - kHalf * r) + kHalf * g)};
 }
 
 // Each channel is scaled by the step factors of the other two, which fall as
@@ -68,10 +64,14 @@ inline void FilmProcessPixel(PF_PixelFloat* pixel, const FilmProcessParams& p)
         p.stripMode == TwoStrip ? TwoStripTransform(r, g, b) : ThreeStripTransform(a, r, g, b, p);
     const float m = p.mix;
     const float n = kOne - m;
-    pixel->alpha = (n + m) * a; // exactly a for every weight from 0 to 1
+    // (n + m) * a, not n * a + m * a: the sum is exactly 1 for every weight
+    // from 0 to 1, so alpha passes unchanged, where the two products can miss
+    // it by a bit.
+    pixel->alpha = (n + m) * a;
     pixel->red = n * r + m * out.red;
     pixel->green = n * g + m * out.green;
     pixel->blue = n * b + m * out.blue;
 }
 
+} // namespace
 } // namespace film_process

@@ -1,6 +1,5 @@
-// The white-balance effect's parameters and its parameter block, which is the
-// instance's sequence data and is stored flat with projects: its layout is
-// fixed.
+// The white-balance effect's parameters, the choices of its popup and its
+// parameter block (who writes which block: Shell.h).
 #pragma once
 
 #include "Shell.h"
@@ -10,7 +9,8 @@
 
 namespace white_balance {
 
-// Parameter ids, equal to their indices; 0 is the input layer.
+// Parameter ids, equal to their indices; 0 is the input layer. Saved projects
+// know the parameters by these ids.
 enum ParamId : A_long {
     kMethodParam = 1,
     kGrayParam,
@@ -18,6 +18,7 @@ enum ParamId : A_long {
     kParamCount // the parameters and the input layer
 };
 
+// "Method": its popup's 1-based value minus 1.
 enum BalanceMethod : int32_t {
     VonKries = 0, // gains applied in LMS space
     ScaleRgb = 1, // gains applied to red, green and blue

@@ -4,26 +4,22 @@
 #pragma once
 
 #include "ColorMatrices.h"
+#include "EffectHelpers.h"
 #include "WhiteBalanceParams.h"
 
 namespace white_balance {
+// Internal linkage, so that the one Process including this folds the whole
+// transform into itself, as the compiler does for a file's own functions.
+namespace {
 
 constexpr float kOne = 1.0f;
 
-// 0 to 1; a NaN fails both comparisons and lands on 0.
-inline float ClampUnit(float v)
-{
-    if (v > kOne) return kOne;
-    if (v >= 0.0f) return v;
-    return 0.0f;
-}
-
 inline void ClampPixelFloat(PF_PixelFloat* pixel)
 {
-    pixel->red = ClampUnit(pixel->red);
-    pixel->green = ClampUnit(pixel->green);
-    pixel->blue = ClampUnit(pixel->blue);
-    pixel->alpha = ClampUnit(pixel->alpha);
+    pixel->red = Clamp01(pixel->red);
+    pixel->green = Clamp01(pixel->green);
+    pixel->blue = Clamp01(pixel->blue);
+    pixel->alpha = Clamp01(pixel->alpha);
 }
 
 inline Vec3 Balance(const WhiteBalanceParams& p, const Vec3& rgb)
@@ -49,4 +45,5 @@ inline void WhiteBalancePixel(PF_PixelFloat* pixel, const WhiteBalanceParams& p)
     pixel->blue = n * b + m * out.blue;
 }
 
+} // namespace
 } // namespace white_balance

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "BiasCurves.h"
-#include "ContrastParamIds.h"
 #include "ContrastParams.h"
 #include "HostTest.h"
 
@@ -19,6 +18,8 @@
 #include <vector>
 
 namespace contrast_test {
+
+using namespace contrast;
 
 // Values that went through logf and powf may differ by a few units in the last
 // place between C libraries; everything else must agree bit for bit.
@@ -91,7 +92,7 @@ class Records {
 public:
     Records()
     {
-        for (PF_ParamIndex i = 0; i < kContrastParamCount; ++i) {
+        for (PF_ParamIndex i = 0; i < kParamCount; ++i) {
             defs_[i].uu.id = i;
             pointers_[i] = &defs_[i];
         }
@@ -110,7 +111,7 @@ public:
     // The values an instance of the module holds now.
     explicit Records(const vmhost::Instance& instance) : Records()
     {
-        for (PF_ParamIndex i = 1; i < kContrastParamCount; ++i) defs_[i] = instance.Value(i);
+        for (PF_ParamIndex i = 1; i < kParamCount; ++i) defs_[i] = instance.Value(i);
     }
     Records& Popup(PF_ParamIndex index, A_long value)
     {
@@ -130,15 +131,15 @@ public:
     PF_ParamDef** List() { return pointers_.data(); }
 
 private:
-    std::array<PF_ParamDef, kContrastParamCount> defs_{};
-    std::array<PF_ParamDef*, kContrastParamCount> pointers_{};
+    std::array<PF_ParamDef, kParamCount> defs_{};
+    std::array<PF_ParamDef*, kParamCount> pointers_{};
 };
 
 // A parameter array of the module's current values, as the host hands one.
 struct ParamList {
     explicit ParamList(const vmhost::Instance& instance)
     {
-        for (PF_ParamIndex i = 0; i < kContrastParamCount; ++i) records.push_back(instance.Value(i));
+        for (PF_ParamIndex i = 0; i < kParamCount; ++i) records.push_back(instance.Value(i));
         for (PF_ParamDef& r : records) pointers.push_back(&r);
     }
     PF_ParamDef** Get() { return pointers.data(); }

@@ -128,7 +128,7 @@ TEST_P(ParameterUiTest, OnlyTheInvisibleBitAndTheTwirlyChange)
     EXPECT_EQ(instance.ui_updates.at(kHueShiftParam).ui_flags & PF_PUI_INVISIBLE, 0);
     EXPECT_EQ(instance.ui_updates.at(kLuminanceGainParam).flags, PF_ParamFlag_COLLAPSE_TWIRLY);
     // The records handed in are left as they were.
-    for (PF_ParamIndex i = 0; i < kContrastParamCount; ++i)
+    for (PF_ParamIndex i = 0; i < kParamCount; ++i)
         EXPECT_EQ(std::memcmp(&records[i], &handed[i], sizeof records[i]), 0) << i;
 }
 
@@ -155,8 +155,10 @@ TEST_P(ParameterUiTest, WithoutAWholeSequenceBlock)
     Instance& instance = NewInstance();
     const PF_Handle kept = instance.sequence_data;
     void* nothing = nullptr;
-    const PF_Handle small = host.Memory().New(24);
-    std::memset(*small, 0x42, 24);
+    // Too short to hold colorMode (bytes 20 to 23): writing it would overflow.
+    constexpr size_t kShort = offsetof(ContrastParams, colorMode);
+    const PF_Handle small = host.Memory().New(kShort);
+    std::memset(*small, 0x42, kShort);
 
     struct Case {
         const char* name;
@@ -178,7 +180,7 @@ TEST_P(ParameterUiTest, WithoutAWholeSequenceBlock)
         EXPECT_TRUE(instance.ui_updates.empty());
     }
     const auto* bytes = static_cast<const unsigned char*>(*small);
-    EXPECT_TRUE(std::all_of(bytes, bytes + 24, [](unsigned char b) { return b == 0x42; }));
+    EXPECT_TRUE(std::all_of(bytes, bytes + kShort, [](unsigned char b) { return b == 0x42; }));
     host.Memory().Dispose(small);
     instance.sequence_data = kept;
 }

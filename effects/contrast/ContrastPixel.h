@@ -1,17 +1,31 @@
-// Process: the contrast transform of one working pixel. A key taken from the
-// untouched pixel is bent by Perlin's gain; each processed component is scaled
-// by gain(key) / key and the boost, clamped, and the result mixed with the
-// untouched pixel.
+// The contrast transform of one working pixel. A key taken from the untouched
+// pixel is bent by Perlin's gain; each processed component is scaled by
+// gain(key) / key and the boost, clamped, and the result mixed with the
+// untouched pixel. Pure functions of the pixel and the block, in single
+// precision and in exactly this order of operations.
+#pragma once
+
 #include "ColorModels.h"
 #include "ContrastParams.h"
 
 #include <cmath>
 
+namespace contrast {
+// Internal linkage, so that the one Process including this folds the whole
+// transform into itself, as the compiler does for a file's own functions.
 namespace {
 
 constexpr float kNeutralGain = 0.5f;
 constexpr float kKeyEpsilon = 0.00001f; // keeps a key of 0 from dividing by 0
 constexpr float kLumaR = 0.2125f, kLumaG = 0.7154f, kLumaB = 0.0721f;
+
+// Processed I and Q stay within [-0.5, 0.5]; a NaN lands on -0.5.
+inline float ClampHalf(float v)
+{
+    if (v > 0.5f) return 0.5f;
+    if (!(v >= -0.5f)) return -0.5f;
+    return v;
+}
 
 // Exactly 0.5 or NaN leaves a component alone.
 inline bool Processed(float gain)
@@ -115,11 +129,8 @@ inline void Transform(const ContrastParams& c, float m, float alpha0, PF_PixelFl
     }
 }
 
-} // namespace
-
-void Process(A_long /*x*/, A_long /*y*/, PF_PixelFloat* pixel, RenderData* rd)
+inline void ContrastPixel(PF_PixelFloat* pixel, const ContrastParams& c)
 {
-    const auto& c = *static_cast<const ContrastParams*>(rd->params);
     const PF_PixelFloat original = *pixel;
     const float m = Key(original, c.inputChannel);
 
@@ -133,3 +144,6 @@ void Process(A_long /*x*/, A_long /*y*/, PF_PixelFloat* pixel, RenderData* rd)
     pixel->green = c.mix * p.green + keep * original.green;
     pixel->blue = c.mix * p.blue + keep * original.blue;
 }
+
+} // namespace
+} // namespace contrast
