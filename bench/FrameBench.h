@@ -1,4 +1,4 @@
-// Shared pieces of the frame benchmarks: a 1920x1080 frame, the baselines a
+// What the frame benchmarks share: a 1920x1080 frame, the baselines a
 // render is compared with, and the counters every benchmark reports.
 #pragma once
 

@@ -10,11 +10,12 @@ namespace vmhost {
 namespace {
 
 // ------------------------------------------------------------ PF Handle Suite 2
+// A NULL result hands out a handle without a block.
 PF_Handle SuiteNewHandle(A_u_longlong size)
 {
     Host& host = Host::Current();
-    if (host.Calls().Enter("PF_HandleSuite::host_new_handle", std::to_string(size)))
-        return nullptr;
+    if (Fault f = host.Calls().Enter("PF_HandleSuite::host_new_handle", std::to_string(size)))
+        return f.null_result ? host.Memory().NewWithoutBlock() : nullptr;
     return host.Memory().New(size);
 }
 

@@ -32,6 +32,15 @@ PF_Handle HostMemory::New(A_u_longlong size)
     return handle;
 }
 
+PF_Handle HostMemory::NewWithoutBlock()
+{
+    auto block = std::make_unique<Block>();
+    PF_Handle handle = &block->data;
+    std::lock_guard lock(mutex_);
+    blocks_[handle] = std::move(block);
+    return handle;
+}
+
 bool HostMemory::Dispose(PF_Handle handle)
 {
     std::lock_guard lock(mutex_);
@@ -56,7 +65,7 @@ bool HostMemory::Resize(PF_Handle handle, A_u_longlong size)
     Block& block = *it->second;
     void* moved = NewBlock(size);
     if (!moved) return false;
-    std::memcpy(moved, block.data, size < block.size ? size : block.size);
+    if (block.data) std::memcpy(moved, block.data, size < block.size ? size : block.size);
     std::free(block.data);
     block.data = moved;
     block.size = size;

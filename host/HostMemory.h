@@ -16,6 +16,8 @@ public:
 
     // New blocks are filled with 0xCD, as memory from a real host holds whatever it held.
     PF_Handle New(A_u_longlong size);
+    // A live handle whose block is NULL, as a host short of memory may hand out.
+    PF_Handle NewWithoutBlock();
     bool Dispose(PF_Handle handle); // false for a handle that is not alive
     bool Resize(PF_Handle handle, A_u_longlong size);
     bool Alive(PF_Handle handle) const;

@@ -45,15 +45,26 @@ PF_Err RenderAfterEffects(PF_InData* in_data, PF_LayerDef* input, RenderData* rd
     }
 }
 
+// A query that writes nothing leaves 8-bit blue-green-red-alpha, the host's default.
+PF_Err PremiereFormat(const PF_PixelFormatSuite1* formats, PF_LayerDef* world,
+                      PrPixelFormat* format)
+{
+    *format = PrPixelFormat_BGRA_4444_8u;
+    return formats->GetPixelFormat(world, format);
+}
+
 PF_Err RenderPremiere(PF_InData* in_data, PF_LayerDef* input, RenderData* rd,
                       PF_LayerDef* output)
 {
-    ScopedSuite formats(in_data->pica_basicP, kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1);
-    if (PF_Err err = formats.error()) return err;
+    ScopedSuite suite(in_data->pica_basicP, kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1);
+    if (PF_Err err = suite.error()) return err;
 
-    PrPixelFormat format = PrPixelFormat_BGRA_4444_8u; // what a query that writes nothing leaves
-    if (PF_Err err = formats.get<PF_PixelFormatSuite1>()->GetPixelFormat(output, &format))
-        return err;
+    const auto* formats = suite.get<PF_PixelFormatSuite1>();
+    PrPixelFormat format, input_format;
+    if (PF_Err err = PremiereFormat(formats, output, &format)) return err;
+    if (PF_Err err = PremiereFormat(formats, input, &input_format)) return err;
+    // The frame loops read the input in the output's layout.
+    if (input_format != format) return PF_Err_UNRECOGNIZED_PARAM_TYPE;
 
     const int64_t hinted = int64_t(output->extent_hint.bottom) - output->extent_hint.top;
     const A_long rows = A_long(std::clamp<int64_t>(hinted, 0, INT32_MAX));

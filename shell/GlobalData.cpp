@@ -2,6 +2,7 @@
 // format, and the module's GlobalData in host memory.
 #include "AEGP_SuiteHandler.h"
 #include "Handlers.h"
+#include "ScopedSuite.h"
 
 #include <cstring>
 
@@ -23,15 +24,11 @@ static_assert(kPremiereOutFlags == 0x440 && kPremiereOutFlags2 == 0x18000440);
 // the results of its calls are not errors: the host then simply offers its default.
 void DeclarePremierePixelFormat(PF_InData* in_data)
 {
-    SPBasicSuite* basic = in_data->pica_basicP;
-    if (!basic) throw int(PF_Err_BAD_CALLBACK_PARAM);
-    const void* suite = nullptr;
-    basic->AcquireSuite(kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1, &suite);
-    if (!suite) return;
-    const auto* formats = static_cast<const PF_PixelFormatSuite1*>(suite);
+    ScopedSuite suite(in_data->pica_basicP, kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1);
+    const auto* formats = suite.get<PF_PixelFormatSuite1>();
+    if (!formats) return;
     formats->ClearSupportedPixelFormats(in_data->effect_ref);
     formats->AddSupportedPixelFormat(in_data->effect_ref, PrPixelFormat_BGRA_4444_8u);
-    basic->ReleaseSuite(kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1);
 }
 
 // Registers with the host's plug-in registry; a missing utility suite is an

@@ -4,14 +4,29 @@
 #include "RenderInternals.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
+
+// Frames stream in from main memory, and a call per pixel keeps too few misses
+// in flight: the loop's stores queue behind output lines not yet fetched. So
+// both rows' lines this far ahead are asked for early, the output's for
+// writing. A prefetch never faults: the address may lie past the row (it is
+// formed as an integer, never as a pointer past the end).
+constexpr uintptr_t kPrefetchAhead = 2048;
+
+inline void PrefetchAhead(const void* in, void* out)
+{
+    __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(in) + kPrefetchAhead), 0);
+    __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(out) + kPrefetchAhead), 1);
+}
 
 template <class Layout>
 inline void ProcessPixels(const typename Layout::Pixel* in, typename Layout::Pixel* out,
                           A_long count, A_long x, A_long y, RenderData* rd)
 {
     for (A_long i = 0; i < count; ++i) {
+        PrefetchAhead(&in[i], &out[i]);
         if constexpr (Layout::kFloatInPlace) {
             out[i] = in[i];
             Process(x + i, y, &out[i], rd);

@@ -64,14 +64,10 @@ size_t StageOf(const LifecycleRun& run, long call)
     return run.stages.size();
 }
 
-void ExpectSameFrames(const LifecycleRun& run, const LifecycleRun& reference, bool only_successes,
-                      const std::string& failed_call = {})
+void ExpectSameFrames(const LifecycleRun& run, const LifecycleRun& reference, bool only_successes)
 {
     for (size_t f = 0; f < reference.frames.size(); ++f) {
         if (only_successes && run.render_results[f] != PF_Err_NONE) continue;
-        // A Premiere Pro format query that succeeds without an answer means the
-        // host's default, 8-bit: a float frame is then rendered as 8-bit.
-        if (failed_call == "GetPixelFormat (NULL)" && f > 0) continue;
         EXPECT_EQ(run.render_results[f], PF_Err_NONE) << "frame " << f;
         EXPECT_TRUE(run.frames[f]->SamePixels(*reference.frames[f])) << "frame " << f;
     }
@@ -108,7 +104,7 @@ TEST_P(FaultSweep, EveryHostCallFailedInTurn)
             if (run.sequence_setup == PF_Err_NONE) {
                 EXPECT_TRUE(run.sequence_data_created);
             }
-            ExpectSameFrames(run, reference, true, failed);
+            ExpectSameFrames(run, reference, true);
 
             // The global data stays with the host only when setdown could not free it.
             const bool kept = run.global_setdown != PF_Err_NONE && run.global_handle &&

@@ -66,6 +66,17 @@ TEST_F(ShellTest, PremiereWithoutPixelFormatSuiteStillSetsUp)
     ExpectNothingOutstanding(host, 1);
 }
 
+TEST_F(ShellTest, PremiereWithoutBasicSuiteFails)
+{
+    Host& host = MakeHost(App::Premiere);
+    host.in_template.pica_basicP = nullptr;
+    PF_OutData out{};
+    EXPECT_EQ(host.GlobalSetup(&out), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(out.global_data, nullptr);
+    EXPECT_EQ(out.out_flags, 0x440);
+    ExpectNothingOutstanding(host);
+}
+
 struct GlobalFailure {
     const char* what;
     std::function<void(Host&)> arrange;

@@ -106,6 +106,19 @@ TEST_F(RenderCommandTest, MissingIterateSuiteFailsBothRenderPaths)
     }
 }
 
+// Anything thrown below a render that is not a suite's code is an internal
+// error: never a frame reported as rendered.
+TEST_F(RenderCommandTest, OtherExceptionsFailBothRenderPaths)
+{
+    SetMode(testbed::kConstant, testbed::kThrowingValue);
+    for (RenderPath path : {RenderPath::Plain, RenderPath::Smart}) {
+        EXPECT_EQ(TheHost().RenderFrame(*instance_, *input, *output, path),
+                  PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_FALSE(OutputWritten());
+        ExpectCleanAfterRender();
+    }
+}
+
 TEST_F(RenderCommandTest, RenderErrorWinsOverCheckinErrorsAndTheLowestCheckinWinsOverLater)
 {
     const struct {

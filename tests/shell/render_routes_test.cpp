@@ -128,4 +128,34 @@ TEST_F(RenderTest, RefusedFormatsRenderNothingAndHoldNoSuite)
     }
 }
 
+// The Premiere Pro frame loops read the input in the output's layout: worlds of
+// two formats would be read past the end of the smaller one.
+TEST_F(RenderTest, PremiereWorldsOfTwoFormatsAreRefused)
+{
+    const struct {
+        A_u_long input, output;
+    } cases[] = {
+        {PrPixelFormat_BGRA_4444_8u, PrPixelFormat_BGRA_4444_32f},
+        {PrPixelFormat_BGRA_4444_32f, PrPixelFormat_BGRA_4444_8u},
+        {PrPixelFormat_BGRA_4444_8u, PrPixelFormat_BGRA_4444_32f_Linear},
+        {PrPixelFormat_BGRA_4444_32f_Linear, PrPixelFormat_BGRA_4444_32f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.input << " into " << c.output);
+        testbed::ResetRecorder();
+        Start(App::Premiere);
+        SetMode(testbed::kConstant);
+        World input(c.input, 40, 6), output(c.output, 40, 6);
+        FillPattern(input);
+        output.Fill(0x77);
+        EXPECT_EQ(TheHost().RenderFrame(*instance_, input, output), PF_Err_UNRECOGNIZED_PARAM_TYPE);
+        EXPECT_EQ(testbed::Recorded().process_calls, 0);
+        World untouched(c.output, 40, 6);
+        untouched.Fill(0x77);
+        EXPECT_TRUE(output.SamePixels(untouched));
+        EXPECT_TRUE(input.GuardsIntact() && output.GuardsIntact());
+        ExpectCleanAfterRender();
+    }
+}
+
 } // namespace

@@ -53,16 +53,25 @@ TEST_F(SequenceTest, SetupAndResetupCreateAZeroedBlock)
     }
 }
 
+// No handle, or a handle without a block (which is given back): both are a
+// failed allocation.
 TEST_F(SequenceTest, AllocationFailureReportsInternalError)
 {
-    host->Calls().Fail("host_new_handle");
-    PF_OutData out{};
-    EXPECT_EQ(host->SequenceSetup(*instance, &out), PF_Err_INTERNAL_STRUCT_DAMAGED);
-    EXPECT_STREQ(out.return_msg, "Internal Error");
-    EXPECT_EQ(out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE, PF_OutFlag_DISPLAY_ERROR_MESSAGE);
-    EXPECT_EQ(out.flat_sdata_size, 0);
-    EXPECT_EQ(instance->sequence_data, nullptr);
-    ExpectNothingOutstanding(*host);
+    for (PF_Cmd cmd : {PF_Cmd_SEQUENCE_SETUP, PF_Cmd_SEQUENCE_RESETUP}) {
+        for (bool without_block : {false, true}) {
+            SCOPED_TRACE(testing::Message() << cmd << (without_block ? " without block" : ""));
+            host->Calls().Fail("host_new_handle", {.null_result = without_block});
+            PF_OutData out{};
+            EXPECT_EQ(host->Send(cmd, instance, out), PF_Err_INTERNAL_STRUCT_DAMAGED);
+            EXPECT_STREQ(out.return_msg, "Internal Error");
+            EXPECT_EQ(out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE,
+                      PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+            EXPECT_EQ(out.flat_sdata_size, 0);
+            EXPECT_EQ(instance->sequence_data, nullptr);
+            ExpectNothingOutstanding(*host);
+            host->Calls().Clear();
+        }
+    }
 }
 
 TEST_F(SequenceTest, ExistingBlockOfOurSizeIsOnlyMeasured)
@@ -110,6 +119,20 @@ TEST_F(SequenceTest, FailedResizeIsAnError)
         host->Calls().Clear();
         host->Memory().Dispose(instance->sequence_data);
     }
+}
+
+// The host keeps whatever the records hold after the command: neither may
+// still name the freed handle.
+TEST_F(SequenceTest, SetdownClearsTheHandleInBothRecords)
+{
+    ASSERT_EQ(host->SequenceSetup(*instance), PF_Err_NONE);
+    PF_InData in = host->MakeInData(instance);
+    PF_OutData out{};
+    EXPECT_EQ(host->Send(PF_Cmd_SEQUENCE_SETDOWN, instance, out, nullptr, nullptr, nullptr, &in),
+              PF_Err_NONE);
+    EXPECT_EQ(in.sequence_data, nullptr);
+    EXPECT_EQ(out.sequence_data, nullptr);
+    ExpectNothingOutstanding(*host);
 }
 
 TEST_F(SequenceTest, SetdownWithoutDataDoesNothing)

@@ -80,6 +80,7 @@ PF_Err ParamsAssign(PF_InData* /*in_data*/, PF_OutData* /*out_data*/, PF_ParamDe
     ++g_recorder.params_assign_calls;
     g_recorder.last_assign_params = params;
     g_recorder.last_render_data = rd;
+    if (params[kValueParam]->u.fs_d.value == kThrowingValue) throw std::runtime_error("test");
     auto* block = static_cast<TestParams*>(rd->params);
     block->mode = params[kModeParam]->u.pd.value - 1;
     block->value = float(params[kValueParam]->u.fs_d.value);

@@ -32,6 +32,8 @@ struct TestParams {
 constexpr PF_ParamIndex kThrowIntIndex = 1000; // throws the int kThrownCode
 constexpr PF_ParamIndex kThrowOtherIndex = 1001; // throws a std::exception
 constexpr PF_Err kThrownCode = 1234;
+// ParamsAssign throws a std::exception when "Value" is this.
+constexpr double kThrowingValue = 99.0;
 
 struct Recorder {
     std::atomic<long> params_assign_calls{0};
