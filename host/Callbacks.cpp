@@ -28,14 +28,14 @@ void* LockHandle(PF_Handle handle)
 void UnlockHandle(PF_Handle handle)
 {
     Host& host = Host::Current();
-    host.Calls().Log("host_unlock_handle");
+    host.Calls().Note("host_unlock_handle");
     host.Memory().Unlock(handle);
 }
 
 void DisposeHandle(PF_Handle handle)
 {
     Host& host = Host::Current();
-    host.Calls().Log("host_dispose_handle");
+    host.Calls().Note("host_dispose_handle");
     host.Memory().Dispose(handle);
 }
 
@@ -58,7 +58,7 @@ PF_Err ResizeHandle(A_u_longlong size, PF_Handle* handle)
 // The only buffer a module hands these is a PF_OutData message: bound by its size.
 A_long Sprintf(A_char* buffer, const A_char* format, ...)
 {
-    Host::Current().Calls().Log("sprintf");
+    Host::Current().Calls().Note("sprintf");
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(buffer, PF_MAX_EFFECT_MSG_LEN + 1, format, args);
@@ -68,7 +68,7 @@ A_long Sprintf(A_char* buffer, const A_char* format, ...)
 
 A_char* Strcpy(A_char* dest, const A_char* src)
 {
-    Host::Current().Calls().Log("strcpy");
+    Host::Current().Calls().Note("strcpy");
     return std::strcpy(dest, src);
 }
 

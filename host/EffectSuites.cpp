@@ -29,14 +29,14 @@ void* SuiteLockHandle(PF_Handle handle)
 void SuiteUnlockHandle(PF_Handle handle)
 {
     Host& host = Host::Current();
-    host.Calls().Log("PF_HandleSuite::host_unlock_handle");
+    host.Calls().Note("PF_HandleSuite::host_unlock_handle");
     host.Memory().Unlock(handle);
 }
 
 void SuiteDisposeHandle(PF_Handle handle)
 {
     Host& host = Host::Current();
-    host.Calls().Log("PF_HandleSuite::host_dispose_handle");
+    host.Calls().Note("PF_HandleSuite::host_dispose_handle");
     host.Memory().Dispose(handle);
 }
 
@@ -108,7 +108,7 @@ const PF_PixelFormatSuite1 kPixelFormatSuite = {AddSupportedPixelFormat,
 // ------------------------------------------------------------ PF ANSI Suite 1
 A_long AnsiSprintf(A_char* buffer, const A_char* format, ...)
 {
-    Host::Current().Calls().Log("PF_ANSISuite::sprintf");
+    Host::Current().Calls().Note("PF_ANSISuite::sprintf");
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(buffer, PF_MAX_EFFECT_MSG_LEN + 1, format, args);
@@ -118,7 +118,7 @@ A_long AnsiSprintf(A_char* buffer, const A_char* format, ...)
 
 A_char* AnsiStrcpy(A_char* dest, const A_char* src)
 {
-    Host::Current().Calls().Log("PF_ANSISuite::strcpy");
+    Host::Current().Calls().Note("PF_ANSISuite::strcpy");
     return std::strcpy(dest, src);
 }
 

@@ -94,7 +94,7 @@ PF_Err CheckoutLayerPixelsCB(PF_ProgPtr ref, A_long checkout_id, PF_EffectWorld*
 PF_Err CheckinLayerPixelsCB(PF_ProgPtr ref, A_long checkout_id)
 {
     Instance& instance = *Instance::FromRef(ref);
-    instance.Owner().Calls().Log("checkin_layer_pixels", std::to_string(checkout_id));
+    instance.Owner().Calls().Note("checkin_layer_pixels", std::to_string(checkout_id));
     return PF_Err_NONE;
 }
 
@@ -284,7 +284,7 @@ long Host::Acquisitions(const std::string& name, int32_t version) const
 SPErr Host::Acquire(const char* name, int32_t version, const void** suite)
 {
     const std::string suite_name = name ? name : "";
-    const Fault f = faults_.Enter("AcquireSuite", suite_name + " " + std::to_string(version));
+    const Fault f = calls_.Enter("AcquireSuite", suite_name + " " + std::to_string(version));
     if (f) {
         if (!f.null_result) return f.code;
         if (suite) *suite = nullptr;
@@ -302,7 +302,7 @@ SPErr Host::Acquire(const char* name, int32_t version, const void** suite)
 SPErr Host::Release(const char* name, int32_t version)
 {
     const std::string suite_name = name ? name : "";
-    faults_.Log("ReleaseSuite", suite_name + " " + std::to_string(version));
+    calls_.Note("ReleaseSuite", suite_name + " " + std::to_string(version));
     std::lock_guard lock(mutex_);
     auto it = suites_.find({suite_name, version});
     if (it == suites_.end() || it->second.released >= it->second.acquired) {

@@ -7,7 +7,7 @@
 
 #include "AE_EffectSuites.h"
 #include "AE_GeneralPlug.h"
-#include "Faults.h"
+#include "HostCalls.h"
 #include "HostMemory.h"
 #include "ModuleLoader.h"
 #include "SPBasic.h"
@@ -134,7 +134,7 @@ public:
 
     App Application() const { return app_; }
     const Module& TheModule() const { return module_; }
-    Faults& Calls() { return faults_; }
+    HostCalls& Calls() { return calls_; }
     HostMemory& Memory() { return memory_; }
 
     // ---------------------------------------------------------- suites
@@ -212,7 +212,7 @@ private:
     friend class HostScope;
     const Module& module_;
     App app_;
-    Faults faults_;
+    HostCalls calls_;
     HostMemory memory_;
     SPBasicSuite basic_{};
     PF_UtilCallbacks utils_{};

@@ -132,7 +132,7 @@ PF_Err DisposeStream(AEGP_StreamRefH stream)
     Host& host = Host::Current();
     _AEGP_StreamRefH live{};
     if (!StreamRefs().Find(stream, &live)) {
-        host.Calls().Log("AEGP_DisposeStream", "?");
+        host.Calls().Note("AEGP_DisposeStream", "?");
         host.Memory().NoteBadOperation();
         return PF_Err_BAD_CALLBACK_PARAM;
     }
@@ -170,7 +170,7 @@ PF_Err DisposeEffect(AEGP_EffectRefH effect)
     Host& host = Host::Current();
     _AEGP_EffectRefH live{};
     if (!EffectRefs().Find(effect, &live)) {
-        host.Calls().Log("AEGP_DisposeEffect", "?");
+        host.Calls().Note("AEGP_DisposeEffect", "?");
         host.Memory().NoteBadOperation();
         return PF_Err_BAD_CALLBACK_PARAM;
     }

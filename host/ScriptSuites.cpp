@@ -76,7 +76,7 @@ PF_Err LockMemHandle(AEGP_MemHandle handle, void** address)
 PF_Err UnlockMemHandle(AEGP_MemHandle handle)
 {
     Host& host = Host::Current();
-    host.Calls().Log("AEGP_UnlockMemHandle");
+    host.Calls().Note("AEGP_UnlockMemHandle");
     return host.Memory().Unlock(AsHandle(handle)) ? PF_Err_NONE : PF_Err_BAD_CALLBACK_PARAM;
 }
 
@@ -84,7 +84,7 @@ PF_Err UnlockMemHandle(AEGP_MemHandle handle)
 PF_Err FreeMemHandle(AEGP_MemHandle handle)
 {
     Host& host = Host::Current();
-    host.Calls().Log("AEGP_FreeMemHandle");
+    host.Calls().Note("AEGP_FreeMemHandle");
     if (!host.Memory().Dispose(AsHandle(handle))) return PF_Err_BAD_CALLBACK_PARAM;
     --host.mem_handles_out;
     return PF_Err_NONE;

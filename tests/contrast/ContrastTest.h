@@ -190,7 +190,7 @@ protected:
     void TearDown() override
     {
         if (!host_) return;
-        host_->Calls().Clear();
+        host_->Calls().ClearFaults();
         for (vmhost::Instance* instance : instances_) {
             EXPECT_EQ(host_->SequenceSetdown(*instance), PF_Err_NONE);
             vmtest::ExpectNoCheckouts(*instance);

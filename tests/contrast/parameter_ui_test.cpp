@@ -26,7 +26,7 @@ bool IsStreamOrRecordCall(const std::string& entry)
 std::vector<std::string> UiCalls(Host& host)
 {
     std::vector<std::string> calls;
-    for (const std::string& entry : host.Calls().Calls())
+    for (const std::string& entry : host.Calls().Entries())
         if (IsStreamOrRecordCall(entry)) calls.push_back(entry);
     return calls;
 }
@@ -103,7 +103,7 @@ TEST_P(ParameterUiTest, ControlsFollowTheColourModel)
     }
     // Premiere Pro has no parameter streams: no AEGP suite is even asked for.
     if (GetParam() == App::Premiere) {
-        for (const std::string& entry : host.Calls().Calls())
+        for (const std::string& entry : host.Calls().Entries())
             EXPECT_NE(entry.rfind("AcquireSuite AEGP", 0), 0u) << entry;
     }
 }
@@ -142,7 +142,7 @@ TEST_P(ParameterUiTest, OtherParametersChangeNothing)
         host.Calls().ClearLog();
         PF_OutData out{};
         EXPECT_EQ(host.UserChangedParam(instance, index, &out), PF_Err_NONE);
-        EXPECT_TRUE(host.Calls().Calls().empty());
+        EXPECT_TRUE(host.Calls().Entries().empty());
         EXPECT_EQ(out.out_flags, 0);
     }
     EXPECT_EQ(SequenceBlock(instance).colorMode, 77);
@@ -175,7 +175,7 @@ TEST_P(ParameterUiTest, WithoutAWholeSequenceBlock)
         host.Calls().ClearLog();
         PF_OutData out{};
         EXPECT_EQ(host.UpdateParamsUI(instance, &out), PF_Err_INTERNAL_STRUCT_DAMAGED);
-        EXPECT_EQ(host.Calls().Calls(), c.calls);
+        EXPECT_EQ(host.Calls().Entries(), c.calls);
         EXPECT_EQ(out.out_flags, 0);
         EXPECT_TRUE(instance.ui_updates.empty());
     }
@@ -209,7 +209,7 @@ TEST_F(StreamBlockTest, EveryCallInOrder)
     }
 
     // The four suites of the block are all there before its first reference exists.
-    const std::vector<std::string> log = host.Calls().Calls();
+    const std::vector<std::string> log = host.Calls().Entries();
     const auto first_ref = std::find(log.begin(), log.end(), "AEGP_GetNewEffectForEffect");
     for (const std::string suite : {"AEGP PF Interface Suite 1", "AEGP Stream Suite 7",
                                     "AEGP Dynamic Stream Suite 2", "AEGP Effect Suite 2"}) {
@@ -247,7 +247,7 @@ TEST_F(StreamBlockTest, FailuresStillGiveEveryReferenceBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faults.front());
-        host.Calls().Clear();
+        host.Calls().ClearFaults();
         PF_Err code = kCode + PF_Err(c.faults.size()) - 1;
         for (const std::string& fault : c.faults) host.Calls().Fail(fault, {.code = code--});
         host.Calls().ClearLog();
@@ -300,7 +300,7 @@ TEST_F(StreamBlockTest, WithoutGlobalData)
     Host& host = *host_;
     host.Calls().Fail("AEGP_RegisterWithAEGP");
     EXPECT_NE(host.GlobalSetup(), PF_Err_NONE);
-    host.Calls().Clear();
+    host.Calls().ClearFaults();
     ASSERT_EQ(host.GlobalData(), nullptr);
     Instance& instance = NewInstance();
 

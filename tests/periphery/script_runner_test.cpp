@@ -119,7 +119,7 @@ TEST_F(ScriptTest, InPremiereNothingRunsAndTheResultIsKept)
     Host& host = ScriptHost(App::Premiere);
     EXPECT_EQ(Run("go()", "kept"), "kept");
     alert(&in_data_, "hello");
-    EXPECT_TRUE(host.Calls().Calls().empty());
+    EXPECT_TRUE(host.Calls().Entries().empty());
     ExpectNothingOutstanding(host);
 }
 

@@ -38,7 +38,7 @@ LifecycleRun RunLifecycle(Host& host, const SweepModule& module)
 {
     LifecycleRun run;
     auto stage = [&](const char* name, PF_Err result) {
-        run.stages.push_back({name, result, host.Calls().FaultableCalls()});
+        run.stages.push_back({name, result, host.Calls().FaultableCount()});
     };
     run.global_setup = host.GlobalSetup();
     stage("global setup", run.global_setup);

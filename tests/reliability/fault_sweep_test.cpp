@@ -79,7 +79,7 @@ TEST_P(FaultSweep, EveryHostCallFailedInTurn)
     const LifecycleRun reference = RunLifecycle(*clean_host, GetParam().module);
     for (const auto& stage : reference.stages) ASSERT_EQ(stage.result, PF_Err_NONE) << stage.name;
     ExpectNothingOutstanding(*clean_host);
-    const std::vector<std::string> calls = clean_host->Calls().FaultableLog();
+    const std::vector<std::string> calls = clean_host->Calls().FaultableEntries();
     ASSERT_FALSE(calls.empty());
 
     std::set<std::string> tolerated;
@@ -115,7 +115,7 @@ TEST_P(FaultSweep, EveryHostCallFailedInTurn)
             if (stage < run.stages.size() && run.stages[stage].result == PF_Err_NONE)
                 tolerated.insert(run.stages[stage].name + ": " + failed);
 
-            host->Calls().Clear();
+            host->Calls().ClearFaults();
             const LifecycleRun again = RunLifecycle(*host, GetParam().module);
             for (const auto& s : again.stages) EXPECT_EQ(s.result, PF_Err_NONE) << s.name;
             ExpectSameFrames(again, reference, false);

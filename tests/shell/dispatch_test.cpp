@@ -58,7 +58,7 @@ TEST_F(ShellTest, CommandsWithoutAHandlerTouchNothing)
         HostScope scope(host);
         EXPECT_EQ(EffectMain(cmd, &in, &out, nullptr, nullptr, nullptr), PF_Err_NONE);
         EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);
-        EXPECT_TRUE(host.Calls().Calls().empty());
+        EXPECT_TRUE(host.Calls().Entries().empty());
     }
     EXPECT_EQ(testbed::Recorded().ui_calls, 0);
 }

@@ -9,7 +9,7 @@ namespace {
 
 bool Logged(Host& host, const std::string& prefix)
 {
-    const auto calls = host.Calls().Calls();
+    const auto calls = host.Calls().Entries();
     return std::any_of(calls.begin(), calls.end(),
                        [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
 }
@@ -118,7 +118,7 @@ TEST_F(ShellTest, GlobalSetdownWithoutDataAcquiresNothing)
 {
     Host& host = MakeHost();
     EXPECT_EQ(host.GlobalSetdown(), PF_Err_NONE);
-    EXPECT_TRUE(host.Calls().Calls().empty());
+    EXPECT_TRUE(host.Calls().Entries().empty());
 }
 
 } // namespace

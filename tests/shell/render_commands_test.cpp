@@ -45,7 +45,7 @@ TEST_F(RenderCommandTest, NoParameterBlockMeansNoRenderAndNoHostCall)
             TheHost().Calls().ClearLog();
             EXPECT_EQ(TheHost().RenderFrame(*instance_, *input, *output, path),
                       PF_Err_INTERNAL_STRUCT_DAMAGED);
-            const auto calls = TheHost().Calls().Calls();
+            const auto calls = TheHost().Calls().Entries();
             // A smart render's pre-render checks out the layer; nothing after it.
             EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                                     [](const std::string& c) { return c != "checkout_layer 0"; }),
@@ -71,7 +71,7 @@ TEST_F(RenderCommandTest, MissingWorldsAreRefusedBeforeAnyCheckout)
         EXPECT_EQ(TheHost().SmartRender(*instance_, *input, *output), PF_Err_INTERNAL_STRUCT_DAMAGED);
         TheHost().Calls().Fail(checkout, {.code = 41});
         EXPECT_EQ(TheHost().SmartRender(*instance_, *input, *output), 41);
-        TheHost().Calls().Clear();
+        TheHost().Calls().ClearFaults();
     }
     EXPECT_FALSE(Logged(TheHost(), "checkout_param 1"));
     EXPECT_FALSE(OutputWritten());
@@ -91,7 +91,7 @@ TEST_F(RenderCommandTest, FailedParameterCheckoutRendersNothing)
         EXPECT_FALSE(Logged(TheHost(), "checkout_param 3"));
         EXPECT_FALSE(OutputWritten());
         ExpectCleanAfterRender();
-        TheHost().Calls().Clear();
+        TheHost().Calls().ClearFaults();
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(RenderCommandTest, RenderErrorWinsOverCheckinErrorsAndTheLowestCheckinWin
             for (const auto& [name, code] : c.faults) TheHost().Calls().Fail(name, {.code = code});
             EXPECT_EQ(TheHost().RenderFrame(*instance_, *input, *output, path), c.expected);
             ExpectCleanAfterRender();
-            TheHost().Calls().Clear();
+            TheHost().Calls().ClearFaults();
         }
     }
 }
@@ -146,7 +146,7 @@ TEST_F(RenderCommandTest, PixelFormatQueriesThatFailAreErrors)
     EXPECT_EQ(TheHost().RenderFrame(*instance_, *input, *output), 31);
     TheHost().Calls().Fail("PF_GetPixelFormat", {.null_result = true}); // writes nothing
     EXPECT_EQ(TheHost().RenderFrame(*instance_, *input, *output), PF_Err_BAD_CALLBACK_PARAM);
-    TheHost().Calls().Clear();
+    TheHost().Calls().ClearFaults();
     TheHost().Calls().Fail("AcquireSuite PF World Suite 2", {.null_result = true});
     EXPECT_EQ(TheHost().RenderFrame(*instance_, *input, *output), PF_Err_BAD_CALLBACK_PARAM);
     TheHost().Calls().Fail("AcquireSuite PF World Suite 2", {.code = 32});
@@ -177,10 +177,10 @@ TEST_F(RenderCommandTest, PremierePixelFormatQueries)
     EXPECT_EQ(TheHost().RenderFrame(*instance_, bgra_in, bgra_out), PF_Err_NONE);
     EXPECT_TRUE(written(bgra_out, 63));
 
-    TheHost().Calls().Clear();
+    TheHost().Calls().ClearFaults();
     TheHost().Calls().Fail("AcquireSuite PF Pixel Format Suite 1", {.null_result = true});
     EXPECT_EQ(TheHost().RenderFrame(*instance_, float_in, float_out), PF_Err_BAD_CALLBACK_PARAM);
-    TheHost().Calls().Clear();
+    TheHost().Calls().ClearFaults();
     TheHost().SetSuiteMissing(kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1);
     EXPECT_NE(TheHost().RenderFrame(*instance_, float_in, float_out), PF_Err_NONE);
     EXPECT_TRUE(written(float_out, untouched[0]));
@@ -273,7 +273,7 @@ TEST_F(RenderCommandTest, AboutText)
     std::strcpy(out.return_msg, "kept");
     EXPECT_EQ(TheHost().Send(PF_Cmd_ABOUT, nullptr, out), PF_Err_NONE);
     EXPECT_STREQ(out.return_msg, "kept");
-    EXPECT_TRUE(TheHost().Calls().Calls().empty());
+    EXPECT_TRUE(TheHost().Calls().Entries().empty());
 }
 
 } // namespace

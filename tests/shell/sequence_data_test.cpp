@@ -69,7 +69,7 @@ TEST_F(SequenceTest, AllocationFailureReportsInternalError)
             EXPECT_EQ(out.flat_sdata_size, 0);
             EXPECT_EQ(instance->sequence_data, nullptr);
             ExpectNothingOutstanding(*host);
-            host->Calls().Clear();
+            host->Calls().ClearFaults();
         }
     }
 }
@@ -82,7 +82,7 @@ TEST_F(SequenceTest, ExistingBlockOfOurSizeIsOnlyMeasured)
         PF_Handle before = instance->sequence_data;
         PF_OutData out{};
         EXPECT_EQ(host->Send(cmd, instance, out), PF_Err_NONE);
-        EXPECT_EQ(host->Calls().Calls(), std::vector<std::string>{"host_get_handle_size"});
+        EXPECT_EQ(host->Calls().Entries(), std::vector<std::string>{"host_get_handle_size"});
         EXPECT_EQ(instance->sequence_data, before);
         EXPECT_TRUE(AllBytes(before, kBlockSize, 0x42));
         EXPECT_EQ(out.flat_sdata_size, 0);
@@ -116,7 +116,7 @@ TEST_F(SequenceTest, FailedResizeIsAnError)
         PF_OutData out{};
         EXPECT_EQ(host->Send(cmd, instance, out), PF_Err_INTERNAL_STRUCT_DAMAGED);
         EXPECT_EQ(host->Memory().Size(instance->sequence_data), 4u);
-        host->Calls().Clear();
+        host->Calls().ClearFaults();
         host->Memory().Dispose(instance->sequence_data);
     }
 }
@@ -139,7 +139,7 @@ TEST_F(SequenceTest, SetdownWithoutDataDoesNothing)
 {
     host->Calls().ClearLog();
     EXPECT_EQ(host->SequenceSetdown(*instance), PF_Err_NONE);
-    EXPECT_TRUE(host->Calls().Calls().empty());
+    EXPECT_TRUE(host->Calls().Entries().empty());
 }
 
 } // namespace

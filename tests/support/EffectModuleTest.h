@@ -126,7 +126,7 @@ protected:
             out.global_data = before.global_data; // the host's own, set on every command
             out.sequence_data = before.sequence_data;
             EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);
-            EXPECT_TRUE(host_->Calls().Calls().empty());
+            EXPECT_TRUE(host_->Calls().Entries().empty());
         }
         SetDownHost();
     }

@@ -1,10 +1,10 @@
-#include "Faults.h"
+#include "HostCalls.h"
 
 #include <algorithm>
 
 namespace vmhost {
 
-Fault Faults::Enter(const std::string& name, const std::string& detail)
+Fault HostCalls::Enter(const std::string& name, const std::string& detail)
 {
     const std::string entry = detail.empty() ? name : name + " " + detail;
     std::lock_guard lock(mutex_);
@@ -29,19 +29,19 @@ Fault Faults::Enter(const std::string& name, const std::string& detail)
     return Fault{true, rule->code, rule->null_result};
 }
 
-void Faults::Log(const std::string& name, const std::string& detail)
+void HostCalls::Note(const std::string& name, const std::string& detail)
 {
     std::lock_guard lock(mutex_);
     log_.push_back(detail.empty() ? name : name + " " + detail);
 }
 
-void Faults::Fail(const std::string& name, FaultRule rule)
+void HostCalls::Fail(const std::string& name, FaultRule rule)
 {
     std::lock_guard lock(mutex_);
     rules_[name] = rule;
 }
 
-void Faults::FailNthCall(long n, FaultRule rule)
+void HostCalls::FailNthCall(long n, FaultRule rule)
 {
     std::lock_guard lock(mutex_);
     nth_ = n;
@@ -49,38 +49,38 @@ void Faults::FailNthCall(long n, FaultRule rule)
     calls_ = 0;
 }
 
-void Faults::Clear()
+void HostCalls::ClearFaults()
 {
     std::lock_guard lock(mutex_);
     rules_.clear();
     nth_ = 0;
 }
 
-std::vector<std::string> Faults::Calls() const
+std::vector<std::string> HostCalls::Entries() const
 {
     std::lock_guard lock(mutex_);
     return log_;
 }
 
-long Faults::Count(const std::string& entry) const
+long HostCalls::Count(const std::string& entry) const
 {
     std::lock_guard lock(mutex_);
     return long(std::count(log_.begin(), log_.end(), entry));
 }
 
-std::vector<std::string> Faults::FaultableLog() const
+std::vector<std::string> HostCalls::FaultableEntries() const
 {
     std::lock_guard lock(mutex_);
     return faultable_;
 }
 
-long Faults::FaultableCalls() const
+long HostCalls::FaultableCount() const
 {
     std::lock_guard lock(mutex_);
     return calls_;
 }
 
-void Faults::ClearLog()
+void HostCalls::ClearLog()
 {
     std::lock_guard lock(mutex_);
     log_.clear();
