@@ -1,5 +1,8 @@
 // The callbacks every PF_InData carries: host memory, string helpers and the
-// parameter interaction callbacks.
+// parameter interaction callbacks. A module reaches the memory and string
+// callbacks also through the PF Handle and ANSI suites: both ways run the same
+// functions, and the log names the way taken ("host_new_handle" or
+// "PF_HandleSuite::host_new_handle").
 #include "Host.h"
 
 #include <cstdarg>
@@ -9,56 +12,68 @@
 namespace vmhost {
 namespace {
 
+// The log's prefixes of one way in.
+struct ThroughUtils {
+    static constexpr const char* kHandles = "";
+    static constexpr const char* kAnsi = "";
+};
+struct ThroughSuites {
+    static constexpr const char* kHandles = "PF_HandleSuite::";
+    static constexpr const char* kAnsi = "PF_ANSISuite::";
+};
+
 // A NULL result hands out a handle without a block.
-PF_Handle NewHandle(A_u_longlong size)
+template <class Way> PF_Handle NewHandle(A_u_longlong size)
 {
     Host& host = Host::Current();
-    if (Fault f = host.Calls().Enter("host_new_handle", std::to_string(size)))
+    const std::string name = std::string(Way::kHandles) + "host_new_handle";
+    if (Fault f = host.Calls().Enter(name, std::to_string(size)))
         return f.null_result ? host.Memory().NewWithoutBlock() : nullptr;
     return host.Memory().New(size);
 }
 
-void* LockHandle(PF_Handle handle)
+template <class Way> void* LockHandle(PF_Handle handle)
 {
     Host& host = Host::Current();
-    if (host.Calls().Enter("host_lock_handle")) return nullptr;
+    if (host.Calls().Enter(std::string(Way::kHandles) + "host_lock_handle")) return nullptr;
     return host.Memory().Lock(handle);
 }
 
-void UnlockHandle(PF_Handle handle)
+template <class Way> void UnlockHandle(PF_Handle handle)
 {
     Host& host = Host::Current();
-    host.Calls().Note("host_unlock_handle");
+    host.Calls().Note(std::string(Way::kHandles) + "host_unlock_handle");
     host.Memory().Unlock(handle);
 }
 
-void DisposeHandle(PF_Handle handle)
+template <class Way> void DisposeHandle(PF_Handle handle)
 {
     Host& host = Host::Current();
-    host.Calls().Note("host_dispose_handle");
+    host.Calls().Note(std::string(Way::kHandles) + "host_dispose_handle");
     host.Memory().Dispose(handle);
 }
 
-A_u_longlong GetHandleSize(PF_Handle handle)
+template <class Way> A_u_longlong GetHandleSize(PF_Handle handle)
 {
     Host& host = Host::Current();
-    if (host.Calls().Enter("host_get_handle_size")) return 0;
+    if (host.Calls().Enter(std::string(Way::kHandles) + "host_get_handle_size")) return 0;
     return host.Memory().Size(handle);
 }
 
-PF_Err ResizeHandle(A_u_longlong size, PF_Handle* handle)
+template <class Way> PF_Err ResizeHandle(A_u_longlong size, PF_Handle* handle)
 {
     Host& host = Host::Current();
-    if (Fault f = host.Calls().Enter("host_resize_handle", std::to_string(size)))
+    const std::string name = std::string(Way::kHandles) + "host_resize_handle";
+    if (Fault f = host.Calls().Enter(name, std::to_string(size)))
         return f.null_result ? PF_Err_OUT_OF_MEMORY : f.code;
     if (!handle || !host.Memory().Resize(*handle, size)) return PF_Err_OUT_OF_MEMORY;
     return PF_Err_NONE;
 }
 
 // The only buffer a module hands these is a PF_OutData message: bound by its size.
-A_long Sprintf(A_char* buffer, const A_char* format, ...)
+template <class Way> A_long Sprintf(A_char* buffer, const A_char* format, ...)
 {
-    Host::Current().Calls().Note("sprintf");
+    Host::Current().Calls().Note(std::string(Way::kAnsi) + "sprintf");
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(buffer, PF_MAX_EFFECT_MSG_LEN + 1, format, args);
@@ -66,11 +81,17 @@ A_long Sprintf(A_char* buffer, const A_char* format, ...)
     return n;
 }
 
-A_char* Strcpy(A_char* dest, const A_char* src)
+template <class Way> A_char* Strcpy(A_char* dest, const A_char* src)
 {
-    Host::Current().Calls().Note("strcpy");
+    Host::Current().Calls().Note(std::string(Way::kAnsi) + "strcpy");
     return std::strcpy(dest, src);
 }
+
+const PF_HandleSuite2 kHandleSuite = {NewHandle<ThroughSuites>,     LockHandle<ThroughSuites>,
+                                      UnlockHandle<ThroughSuites>,  DisposeHandle<ThroughSuites>,
+                                      GetHandleSize<ThroughSuites>, ResizeHandle<ThroughSuites>};
+
+const PF_ANSICallbacksSuite1 kAnsiSuite = {Sprintf<ThroughSuites>, Strcpy<ThroughSuites>};
 
 PF_Err AddParam(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDefPtr def)
 {
@@ -105,15 +126,25 @@ PF_Err CheckinParam(PF_ProgPtr ref, PF_ParamDef* def)
 PF_UtilCallbacks MakeUtilCallbacks()
 {
     PF_UtilCallbacks utils{};
-    utils.host_new_handle = NewHandle;
-    utils.host_lock_handle = LockHandle;
-    utils.host_unlock_handle = UnlockHandle;
-    utils.host_dispose_handle = DisposeHandle;
-    utils.host_get_handle_size = GetHandleSize;
-    utils.host_resize_handle = ResizeHandle;
-    utils.ansi.sprintf = Sprintf;
-    utils.ansi.strcpy = Strcpy;
+    utils.host_new_handle = NewHandle<ThroughUtils>;
+    utils.host_lock_handle = LockHandle<ThroughUtils>;
+    utils.host_unlock_handle = UnlockHandle<ThroughUtils>;
+    utils.host_dispose_handle = DisposeHandle<ThroughUtils>;
+    utils.host_get_handle_size = GetHandleSize<ThroughUtils>;
+    utils.host_resize_handle = ResizeHandle<ThroughUtils>;
+    utils.ansi.sprintf = Sprintf<ThroughUtils>;
+    utils.ansi.strcpy = Strcpy<ThroughUtils>;
     return utils;
+}
+
+const PF_HandleSuite2& HandleSuite()
+{
+    return kHandleSuite;
+}
+
+const PF_ANSICallbacksSuite1& AnsiSuite()
+{
+    return kAnsiSuite;
 }
 
 PF_InteractCallbacks MakeInteractCallbacks()

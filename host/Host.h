@@ -254,6 +254,9 @@ void InstallScriptSuites(Host& host);
 // The plug-in registry of both versions of the utility suite.
 PF_Err RegisterWithAEGP(AEGP_GlobalRefcon refcon, const A_char* name, AEGP_PluginID* id);
 PF_UtilCallbacks MakeUtilCallbacks();
+// The handle and string callbacks of PF_InData's utils as suites.
+const PF_HandleSuite2& HandleSuite();
+const PF_ANSICallbacksSuite1& AnsiSuite();
 PF_InteractCallbacks MakeInteractCallbacks();
 
 } // namespace vmhost
