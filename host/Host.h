@@ -9,6 +9,7 @@
 #include "AE_GeneralPlug.h"
 #include "HostCalls.h"
 #include "HostMemory.h"
+#include "Instance.h"
 #include "ModuleLoader.h"
 #include "SPBasic.h"
 #include "World.h"
@@ -33,8 +34,6 @@ struct Registration {
     A_long kind = 0, api_major = 0, api_minor = 0, reserved = 0;
 };
 
-class Host;
-
 // What AEGP_ExecuteScript was handed.
 struct ScriptRun {
     std::string script;
@@ -57,59 +56,6 @@ private:
     std::vector<ScriptRun> runs_;
     std::string text_;
     PF_Err error_ = PF_Err_NONE;
-};
-
-// One effect instance: its parameters, its sequence data and what the host
-// keeps of it.
-class Instance {
-public:
-    Instance(Host& host, int id) : host_(host), id_(id) {}
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
-
-    Host& Owner() const { return host_; }
-    int Id() const { return id_; }
-    PF_ProgPtr EffectRef() { return reinterpret_cast<PF_ProgPtr>(this); }
-    static Instance* FromRef(PF_ProgPtr ref) { return reinterpret_cast<Instance*>(ref); }
-
-    PF_Handle sequence_data = nullptr;
-
-    // Definitions as added (index 0 is the input layer) and current values.
-    const std::vector<PF_ParamDef>& Definitions() const { return defs_; }
-    PF_ParamDef Value(PF_ParamIndex index) const;
-    void SetPopup(PF_ParamIndex index, A_long value);
-    void SetFloat(PF_ParamIndex index, double value);
-    void SetAngle(PF_ParamIndex index, PF_Fixed value);
-    void SetColor(PF_ParamIndex index, PF_Pixel value);
-    void SetValue(PF_ParamIndex index, const PF_ParamDef& value);
-    // A keyframe: at exactly this time the parameter has this value instead.
-    void SetValueAt(PF_ParamIndex index, A_long time, const PF_ParamDef& value);
-
-    // Accounts.
-    long OutstandingCheckouts() const { return checkouts_.load(); }
-    long BadCheckins() const { return bad_checkins_.load(); }
-    // PF_UpdateParamUI: each index's record as the host took it over.
-    std::map<PF_ParamIndex, PF_ParamDef> ui_updates;
-    // AEGP_SetDynamicStreamFlag with AEGP_DynStreamFlag_HIDDEN, per stream index.
-    std::map<PF_ParamIndex, bool> stream_hidden;
-
-    // Host side of the callbacks.
-    PF_Err AddParam(const PF_ParamDef& def);
-    PF_Err Checkout(PF_ParamIndex index, A_long time, PF_ParamDef* def);
-    PF_Err Checkin(PF_ParamDef* def);
-    void ClearParams();
-
-private:
-    friend class Host;
-    Host& host_;
-    int id_;
-    mutable std::mutex mutex_;
-    std::vector<PF_ParamDef> defs_;
-    std::vector<PF_ParamDef> values_;
-    std::map<std::pair<PF_ParamIndex, A_long>, PF_ParamDef> keyframes_;
-    std::deque<std::string> texts_; // copies of choice texts the records point at
-    std::atomic<long> checkouts_{0};
-    std::atomic<long> bad_checkins_{0};
 };
 
 // The worlds and checkouts of one smart-render or render command.
