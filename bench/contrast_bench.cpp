@@ -58,7 +58,7 @@ void BM_Contrast(benchmark::State& state, A_u_long format)
     const A_long mode = A_long(state.range(kMode)), curve = A_long(state.range(kCurve));
     auto module = vmhost::LinkedModule(EffectMain, PluginDataEntryFunction);
     vmhost::Host host(*module);
-    host.iterate_threads = int(state.range(kThreads));
+    host.SetIterateThreads(int(state.range(kThreads)));
     host.GlobalSetup();
     vmhost::Instance& instance = host.NewInstance();
     host.ParamsSetup(instance);

@@ -16,7 +16,7 @@ void BM_PassThrough(benchmark::State& state, vmhost::App app, A_u_long format)
 {
     auto module = vmhost::LinkedModule(EffectMain, PluginDataEntryFunction);
     vmhost::Host host(*module, app);
-    host.iterate_threads = int(state.range(0));
+    host.SetIterateThreads(int(state.range(0)));
     host.GlobalSetup();
     vmhost::Instance& instance = host.NewInstance();
     host.ParamsSetup(instance);

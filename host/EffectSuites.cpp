@@ -25,7 +25,7 @@ PF_Err AddSupportedPixelFormat(PF_ProgPtr /*ref*/, PrPixelFormat format)
 {
     Host& host = Host::Current();
     if (Fault f = host.Calls().Enter("AddSupportedPixelFormat")) return f.code;
-    host.premiere_formats.push_back(format);
+    host.AddPremiereFormat(format);
     return PF_Err_NONE;
 }
 
@@ -33,7 +33,7 @@ PF_Err ClearSupportedPixelFormats(PF_ProgPtr /*ref*/)
 {
     Host& host = Host::Current();
     if (Fault f = host.Calls().Enter("ClearSupportedPixelFormats")) return f.code;
-    host.premiere_formats.clear();
+    host.ClearPremiereFormats();
     return PF_Err_NONE;
 }
 

@@ -119,14 +119,14 @@ Host::Host(const Module& module, App app) : module_(module), app_(app)
     basic_.AcquireSuite = AcquireSuiteCB;
     basic_.ReleaseSuite = ReleaseSuiteCB;
     utils_ = MakeUtilCallbacks();
-    in_template.inter = MakeInteractCallbacks();
-    in_template.utils = &utils_;
-    in_template.version = {13, 27};
-    in_template.appl_id = app == App::Premiere ? PF_APPL_ID_PREMIERE : PF_APPL_ID_AFTER_EFFECTS;
-    in_template.time_step = 1;
-    in_template.time_scale = 30;
-    in_template.downsample_x = in_template.downsample_y = {1, 1};
-    in_template.pica_basicP = &basic_;
+    in_template_.inter = MakeInteractCallbacks();
+    in_template_.utils = &utils_;
+    in_template_.version = {13, 27};
+    in_template_.appl_id = app == App::Premiere ? PF_APPL_ID_PREMIERE : PF_APPL_ID_AFTER_EFFECTS;
+    in_template_.time_step = 1;
+    in_template_.time_scale = 30;
+    in_template_.downsample_x = in_template_.downsample_y = {1, 1};
+    in_template_.pica_basicP = &basic_;
     InstallEffectSuites(*this);
     InstallIterateSuites(*this);
     InstallParamUiSuites(*this);
@@ -222,6 +222,50 @@ PF_Err Host::RegisterModule()
     return module_.PluginDataEntry()(this, RegisterEffectCB, &basic_, "vmhost", "1.0");
 }
 
+std::vector<PrPixelFormat> Host::PremiereFormats() const
+{
+    std::lock_guard lock(mutex_);
+    return premiere_formats_;
+}
+
+void Host::AddPremiereFormat(PrPixelFormat format)
+{
+    std::lock_guard lock(mutex_);
+    premiere_formats_.push_back(format);
+}
+
+void Host::ClearPremiereFormats()
+{
+    std::lock_guard lock(mutex_);
+    premiere_formats_.clear();
+}
+
+long Host::Outstanding(AegpObject object) const
+{
+    return outstanding_[int(object)].load();
+}
+
+void Host::HandOut(AegpObject object)
+{
+    ++outstanding_[int(object)];
+}
+
+void Host::TakeBack(AegpObject object)
+{
+    --outstanding_[int(object)];
+}
+
+void Host::OfferBasicSuite(bool offered)
+{
+    in_template_.pica_basicP = offered ? &basic_ : nullptr;
+}
+
+void Host::SetOutputOrigin(A_long x, A_long y)
+{
+    in_template_.output_origin_x = x;
+    in_template_.output_origin_y = y;
+}
+
 Instance& Host::NewInstance()
 {
     std::lock_guard lock(mutex_);
@@ -232,7 +276,7 @@ Instance& Host::NewInstance()
 
 PF_InData Host::MakeInData(Instance* instance)
 {
-    PF_InData in = in_template;
+    PF_InData in = in_template_;
     Instance& target = instance ? *instance : *instances_.front();
     in.effect_ref = target.EffectRef();
     in.num_params = A_long(target.Definitions().size());

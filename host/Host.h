@@ -68,6 +68,9 @@ struct FrameContext {
 
 enum class RenderPath { Smart, Plain };
 
+// What the AEGP suites hand a module that it must give back.
+enum class AegpObject { EffectRef, StreamRef, MemHandle };
+
 class Host {
 public:
     explicit Host(const Module& module, App app = App::AfterEffects);
@@ -105,18 +108,26 @@ public:
     AEGP_PluginID PluginIdGiven() const { return plugin_id_; }
     std::string PluginNameRegistered() const { return plugin_name_; }
     void NoteAegpRegistration(const std::string& name) { plugin_name_ = name; }
-    std::vector<PrPixelFormat> premiere_formats; // declared through the Pixel Format Suite
-    std::atomic<long> effect_refs_out{0}; // AEGP effect references not yet disposed
-    std::atomic<long> stream_refs_out{0}; // AEGP stream references not yet disposed
-    std::atomic<long> mem_handles_out{0}; // AEGP memory handles not yet freed
-    ScriptEngine scripts;                  // behind AEGP_ExecuteScript
+    // Declared through the Pixel Format Suite, in order, since the last clearing.
+    std::vector<PrPixelFormat> PremiereFormats() const;
+    void AddPremiereFormat(PrPixelFormat format);
+    void ClearPremiereFormats();
+    // Handed out and not yet given back (disposed, freed).
+    long Outstanding(AegpObject object) const;
+    void HandOut(AegpObject object);
+    void TakeBack(AegpObject object);
+    ScriptEngine& Scripts() { return scripts_; } // behind AEGP_ExecuteScript
+
+    // ---------------------------------------------------------- settings
+    // Every command's PF_InData carries the basic suite unless withheld.
+    void OfferBasicSuite(bool offered);
+    // Every command's PF_InData.output_origin_x and _y.
+    void SetOutputOrigin(A_long x, A_long y);
+    // Rows of an iteration are shared over this many threads (4 unless set).
+    void SetIterateThreads(int threads) { iterate_threads_ = threads; }
+    int IterateThreads() const { return iterate_threads_; }
 
     // ---------------------------------------------------------- commands
-    // Values every command's PF_InData starts from; tests may change them.
-    PF_InData in_template{};
-    // Rows of an iteration are shared over this many threads.
-    int iterate_threads = 4;
-
     PF_InData MakeInData(Instance* instance);
     // Sends one command: the host's global and sequence data go into both
     // records before, and what the module left in out_data is taken after.
@@ -177,6 +188,11 @@ private:
     PF_Handle global_data_ = nullptr;
     AEGP_PluginID plugin_id_ = 0x5EED;
     std::string plugin_name_;
+    std::vector<PrPixelFormat> premiere_formats_;
+    std::atomic<long> outstanding_[3] = {}; // per AegpObject
+    ScriptEngine scripts_;
+    PF_InData in_template_{}; // what every command's PF_InData starts from
+    int iterate_threads_ = 4;
 };
 
 // Makes a host current on the calling thread for the scope's life.

@@ -65,7 +65,7 @@ PF_Err IterateOrigin(const char* suite, PF_InData* /*in_data*/, A_long /*base*/,
         }
     };
     const long rows = long(area->bottom) - area->top;
-    const int threads = int(std::clamp<long>(rows, 1, std::max(1, host.iterate_threads)));
+    const int threads = int(std::clamp<long>(rows, 1, std::max(1, host.IterateThreads())));
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) pool.emplace_back(work);
     work();

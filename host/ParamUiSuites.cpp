@@ -99,7 +99,7 @@ PF_Err GetNewEffectForEffect(AEGP_PluginID plugin, PF_ProgPtr effect_ref, AEGP_E
     *effect = nullptr;
     if (f.null_result) return PF_Err_NONE;
     *effect = EffectRefs().Add({Instance::FromRef(effect_ref)});
-    ++host.effect_refs_out;
+    host.HandOut(AegpObject::EffectRef);
     return PF_Err_NONE;
 }
 
@@ -122,7 +122,7 @@ PF_Err GetNewEffectStreamByIndex(AEGP_PluginID plugin, AEGP_EffectRefH effect,
     *stream = nullptr;
     if (f.null_result) return PF_Err_NONE;
     *stream = StreamRefs().Add({live.instance, index});
-    ++host.stream_refs_out;
+    host.HandOut(AegpObject::StreamRef);
     return PF_Err_NONE;
 }
 
@@ -138,7 +138,7 @@ PF_Err DisposeStream(AEGP_StreamRefH stream)
     }
     const Fault f = host.Calls().Enter("AEGP_DisposeStream", std::to_string(live.index));
     StreamRefs().Remove(stream);
-    --host.stream_refs_out;
+    host.TakeBack(AegpObject::StreamRef);
     return f ? f.code : PF_Err_NONE;
 }
 
@@ -176,7 +176,7 @@ PF_Err DisposeEffect(AEGP_EffectRefH effect)
     }
     const Fault f = host.Calls().Enter("AEGP_DisposeEffect");
     EffectRefs().Remove(effect);
-    --host.effect_refs_out;
+    host.TakeBack(AegpObject::EffectRef);
     return f ? f.code : PF_Err_NONE;
 }
 

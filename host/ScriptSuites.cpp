@@ -1,6 +1,6 @@
 // The scripting side of the utility suite and the AEGP memory suite, which
 // only After Effects has. A script's result comes back in an AEGP memory
-// handle, counted in mem_handles_out until freed; a script that fails still
+// handle, counted as outstanding until freed; a script that fails still
 // hands back a result handle (holding the answer's text), as the caller must
 // free whatever comes back.
 #include "Host.h"
@@ -41,7 +41,7 @@ AEGP_MemHandle NewMemHandle(Host& host, const std::string& text)
     PF_Handle handle = host.Memory().New(text.size() + 1);
     if (!handle) return nullptr;
     std::memcpy(*handle, text.c_str(), text.size() + 1);
-    ++host.mem_handles_out;
+    host.HandOut(AegpObject::MemHandle);
     return reinterpret_cast<AEGP_MemHandle>(handle);
 }
 
@@ -53,7 +53,7 @@ PF_Err ExecuteScript(AEGP_PluginID plugin_id, const A_char* script, A_Boolean pl
     if (Fault f = host.Calls().Enter("AEGP_ExecuteScript")) return f.code;
     if (!script || !result) return PF_Err_BAD_CALLBACK_PARAM;
     const auto [text, err] =
-        host.scripts.Run({script, plugin_id, platform_encoding != 0, error_string != nullptr});
+        host.Scripts().Run({script, plugin_id, platform_encoding != 0, error_string != nullptr});
     *result = NewMemHandle(host, text);
     if (error_string) *error_string = err ? NewMemHandle(host, "script error") : nullptr;
     return err;
@@ -86,7 +86,7 @@ PF_Err FreeMemHandle(AEGP_MemHandle handle)
     Host& host = Host::Current();
     host.Calls().Note("AEGP_FreeMemHandle");
     if (!host.Memory().Dispose(AsHandle(handle))) return PF_Err_BAD_CALLBACK_PARAM;
-    --host.mem_handles_out;
+    host.TakeBack(AegpObject::MemHandle);
     return PF_Err_NONE;
 }
 

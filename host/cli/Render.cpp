@@ -20,7 +20,7 @@ void RenderImage(const Options& options)
 
     std::unique_ptr<vmhost::Module> module = LoadNamedModule(options.module);
     vmhost::Host host(*module, options.app);
-    if (options.threads > 0) host.iterate_threads = options.threads;
+    if (options.threads > 0) host.SetIterateThreads(options.threads);
     EffectRun run(host);
     run.SetUpGlobal();
     run.SetUpInstance(true);

@@ -255,8 +255,8 @@ TEST_F(StreamBlockTest, FailuresStillGiveEveryReferenceBack)
         EXPECT_EQ(host.UpdateParamsUI(instance, &out), c.result);
         EXPECT_EQ(UiCalls(host), c.expected.calls);
         EXPECT_EQ(out.out_flags, 0x420000);
-        EXPECT_EQ(host.effect_refs_out, 0);
-        EXPECT_EQ(host.stream_refs_out, 0);
+        EXPECT_EQ(host.Outstanding(vmhost::AegpObject::EffectRef), 0);
+        EXPECT_EQ(host.Outstanding(vmhost::AegpObject::StreamRef), 0);
     }
 }
 
@@ -285,8 +285,8 @@ TEST_F(StreamBlockTest, MissingSuite)
         EXPECT_EQ(host.Calls().Count("AEGP_DisposeEffect"), suite.streams_done ? 1 : 0);
         EXPECT_TRUE(instance.ui_updates.empty());
         EXPECT_EQ(out.out_flags, 0);
-        EXPECT_EQ(host.effect_refs_out, 0);
-        EXPECT_EQ(host.stream_refs_out, 0);
+        EXPECT_EQ(host.Outstanding(vmhost::AegpObject::EffectRef), 0);
+        EXPECT_EQ(host.Outstanding(vmhost::AegpObject::StreamRef), 0);
         EXPECT_EQ(host.SuitesOutstanding(), 0);
         host.SetSuiteMissing(suite.name, suite.version, false);
     }

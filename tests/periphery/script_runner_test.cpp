@@ -43,7 +43,7 @@ class ScriptTest : public ShellTest {
     std::vector<std::string> Scripts() const
     {
         std::vector<std::string> scripts;
-        for (const ScriptRun& run : host_->scripts.Runs())
+        for (const ScriptRun& run : host_->Scripts().Runs())
             scripts.push_back(run.script);
         return scripts;
     }
@@ -55,9 +55,9 @@ class ScriptTest : public ShellTest {
 TEST_F(ScriptTest, RunScriptReturnsTheScriptsTextAndFreesItsHandle)
 {
     Host& host = ScriptHost();
-    host.scripts.SetAnswer("42");
+    host.Scripts().SetAnswer("42");
     EXPECT_EQ(Run("6 * 7"), "42");
-    const std::vector<ScriptRun> runs = host.scripts.Runs();
+    const std::vector<ScriptRun> runs = host.Scripts().Runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].script, "6 * 7");
     EXPECT_EQ(runs[0].plugin_id, 0);
@@ -84,7 +84,7 @@ TEST_F(ScriptTest, AScriptTheBufferCannotHoldWholeIsNotRun)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host& host = ScriptHost();
-        host.scripts.SetAnswer("done");
+        host.Scripts().SetAnswer("done");
         EXPECT_EQ(Run(c.script), c.runs ? "done" : "");
         EXPECT_EQ(Scripts(), c.runs ? std::vector{c.script} : std::vector<std::string>{});
         ExpectNothingOutstanding(host);
@@ -98,7 +98,7 @@ TEST_F(ScriptTest, AFailedScriptOrAnUnreadableResultGivesAnEmptyResult)
         std::function<void(Host&)> arrange;
     };
     const Case cases[] = {
-        {"script error", [](Host& h) { h.scripts.SetAnswer("half done", 7); }},
+        {"script error", [](Host& h) { h.Scripts().SetAnswer("half done", 7); }},
         {"host refuses the script", [](Host& h) { h.Calls().Fail("AEGP_ExecuteScript"); }},
         {"lock fails", [](Host& h) { h.Calls().Fail("AEGP_LockMemHandle"); }},
         {"lock gives no address",
@@ -107,7 +107,7 @@ TEST_F(ScriptTest, AFailedScriptOrAnUnreadableResultGivesAnEmptyResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host& host = ScriptHost();
-        host.scripts.SetAnswer("text");
+        host.Scripts().SetAnswer("text");
         c.arrange(host);
         EXPECT_EQ(Run("go()"), "");
         ExpectNothingOutstanding(host);
@@ -133,13 +133,13 @@ TEST_F(ScriptTest, WithoutEitherSuiteRunScriptThrows516AndRunsNothing)
     for (const auto& [name, version] : suites) {
         SCOPED_TRACE(name);
         Host& host = ScriptHost();
-        host.scripts.SetAnswer("text");
+        host.Scripts().SetAnswer("text");
         host.SetSuiteMissing(name, version);
         std::string result = "kept";
         EXPECT_EQ(ThrownCode([&] { runScript(&in_data_, "go()", result); }),
                   PF_Err_BAD_CALLBACK_PARAM);
         EXPECT_EQ(result, "kept");
-        EXPECT_TRUE(host.scripts.Runs().empty());
+        EXPECT_TRUE(host.Scripts().Runs().empty());
         ExpectNothingOutstanding(host);
     }
 }

@@ -49,7 +49,7 @@ TEST_P(ConcurrentRenders, EachFrameEqualsItsRenderAlone)
     const auto& [module, app] = GetParam();
     auto loaded = LoadModule(ModulePath(module.name));
     Host host(*loaded, app);
-    host.iterate_threads = 3;
+    host.SetIterateThreads(3);
     ASSERT_EQ(host.GlobalSetup(), PF_Err_NONE);
 
     std::vector<Instance*> instances;

@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<Host> NewHost()
     {
         auto host = std::make_unique<Host>(*module_, GetParam().app);
-        host->iterate_threads = 1;
+        host->SetIterateThreads(1);
         return host;
     }
 };

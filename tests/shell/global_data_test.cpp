@@ -48,7 +48,7 @@ TEST_F(ShellTest, GlobalSetupInPremiere)
     ASSERT_EQ(host.GlobalSetup(&out), PF_Err_NONE);
     EXPECT_EQ(out.out_flags, 0x440);
     EXPECT_EQ(out.out_flags2, 0x18000440);
-    EXPECT_EQ(host.premiere_formats, std::vector<PrPixelFormat>{0x61726762});
+    EXPECT_EQ(host.PremiereFormats(), std::vector<PrPixelFormat>{0x61726762});
     EXPECT_FALSE(Logged(host, "AEGP_RegisterWithAEGP"));
     ASSERT_NE(host.GlobalData(), nullptr);
     EXPECT_EQ(Global(host).initialized, 1);
@@ -69,7 +69,7 @@ TEST_F(ShellTest, PremiereWithoutPixelFormatSuiteStillSetsUp)
 TEST_F(ShellTest, PremiereWithoutBasicSuiteFails)
 {
     Host& host = MakeHost(App::Premiere);
-    host.in_template.pica_basicP = nullptr;
+    host.OfferBasicSuite(false);
     PF_OutData out{};
     EXPECT_EQ(host.GlobalSetup(&out), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(out.global_data, nullptr);
@@ -99,7 +99,7 @@ TEST_F(ShellTest, GlobalSetupFailuresLeaveNoGlobalDataAndNoHandle)
          516},
         {"no handle suite",
          [](Host& h) { h.SetSuiteMissing(kPFHandleSuite, kPFHandleSuiteVersion2); }, 516},
-        {"no basic suite", [](Host& h) { h.in_template.pica_basicP = nullptr; }, 516},
+        {"no basic suite", [](Host& h) { h.OfferBasicSuite(false); }, 516},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

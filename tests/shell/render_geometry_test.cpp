@@ -46,8 +46,7 @@ TEST_F(RenderTest, RowsStopAtTheEndOfANarrowerOrShiftedInput)
             SCOPED_TRACE(testing::Message() << format << " in " << c.in_w << " out " << c.out_w
                                             << " h " << c.h);
             Start(App::AfterEffects);
-            TheHost().in_template.output_origin_x = c.h;
-            TheHost().in_template.output_origin_y = c.v;
+            TheHost().SetOutputOrigin(c.h, c.v);
             World input(format, c.in_w, c.in_h), output(format, c.out_w, c.out_h);
             FillPattern(input);
             Mark(output);
@@ -81,8 +80,7 @@ TEST_F(RenderTest, FramesTheSixteenBitRecordsCannotHoldAreRefused)
         SCOPED_TRACE(c.height);
         testbed::ResetRecorder();
         Start(App::AfterEffects);
-        TheHost().in_template.output_origin_x = c.origin_x;
-        TheHost().in_template.output_origin_y = c.origin_y;
+        TheHost().SetOutputOrigin(c.origin_x, c.origin_y);
         World input(PF_PixelFormat_ARGB32, 1, c.height), output(PF_PixelFormat_ARGB32, 1, c.height);
         EXPECT_EQ(TheHost().RenderFrame(*instance_, input, output), PF_Err_INTERNAL_STRUCT_DAMAGED);
         EXPECT_EQ(testbed::Recorded().process_calls, 0);

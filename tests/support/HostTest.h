@@ -14,9 +14,9 @@ inline void ExpectNothingOutstanding(vmhost::Host& host, long handles_kept = 0)
     EXPECT_EQ(host.Memory().Live(), handles_kept);
     EXPECT_EQ(host.Memory().BadOperations(), 0);
     EXPECT_EQ(host.SuitesOutstanding(), 0);
-    EXPECT_EQ(host.effect_refs_out, 0);
-    EXPECT_EQ(host.stream_refs_out, 0);
-    EXPECT_EQ(host.mem_handles_out, 0);
+    EXPECT_EQ(host.Outstanding(vmhost::AegpObject::EffectRef), 0);
+    EXPECT_EQ(host.Outstanding(vmhost::AegpObject::StreamRef), 0);
+    EXPECT_EQ(host.Outstanding(vmhost::AegpObject::MemHandle), 0);
 }
 
 inline void ExpectNoCheckouts(const vmhost::Instance& instance)

@@ -133,9 +133,9 @@ TEST_F(GrayvaneTest, HostWithoutBasicSuiteEndsPlainRenderWith516)
     input.Fill(0xFF);
     output.Fill(0x33);
     untouched.Fill(0x33);
-    TheHost().in_template.pica_basicP = nullptr;
+    TheHost().OfferBasicSuite(false);
     EXPECT_EQ(TheHost().PlainRender(instance, input, &output), PF_Err_BAD_CALLBACK_PARAM);
-    TheHost().in_template.pica_basicP = TheHost().BasicSuite();
+    TheHost().OfferBasicSuite(true);
     EXPECT_TRUE(output.SamePixels(untouched));
     SetDownHost();
 }
