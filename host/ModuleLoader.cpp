@@ -27,76 +27,93 @@ private:
     PF_PluginDataEntryFunc entry_;
 };
 
+// The platform's side of loading: open a library (throwing why it cannot),
+// look up a function, close the library, and read its property list resource.
+// A function is looked up as void(*)(), which states that the caller knows its
+// real type and casts to it.
+using AnyFunction = void (*)();
+
 #if defined(_WIN32)
-class LibraryModule : public Module {
-public:
-    explicit LibraryModule(const std::string& path) : path_(path)
-    {
-        lib_ = LoadLibraryA(path.c_str());
-        if (!lib_) throw std::runtime_error("cannot load module " + path);
-        main_ = Entry<PF_EffectMainFunc>("EffectMain");
-        entry_ = Entry<PF_PluginDataEntryFunc>("PluginDataEntryFunction");
-        if (!main_ || !entry_) {
-            FreeLibrary(lib_);
-            throw std::runtime_error("module " + path + " lacks an entry point");
-        }
-    }
-    ~LibraryModule() override { FreeLibrary(lib_); }
-    PF_EffectMainFunc EffectMain() const override { return main_; }
-    PF_PluginDataEntryFunc PluginDataEntry() const override { return entry_; }
-    std::string Path() const override { return path_; }
+using Library = HMODULE;
 
-    std::vector<uint8_t> PropertyListResource() const override
-    {
-        HRSRC found = FindResourceExA(lib_, "PIPL", MAKEINTRESOURCEA(kPiplResourceId),
-                                      kPiplResourceLanguage);
-        HGLOBAL loaded = found ? LoadResource(lib_, found) : nullptr;
-        const void* data = loaded ? LockResource(loaded) : nullptr;
-        if (!data) return {};
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        return std::vector<uint8_t>(bytes, bytes + SizeofResource(lib_, found));
-    }
+Library OpenLibrary(const std::string& path)
+{
+    Library lib = LoadLibraryA(path.c_str());
+    if (!lib) throw std::runtime_error("cannot load module " + path);
+    return lib;
+}
 
-private:
-    // GetProcAddress hands out a generic function pointer; going through
-    // void(*)() states that the real type is known.
-    template <class Function>
-    Function Entry(const char* name) const
-    {
-        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(lib_, name)));
-    }
+AnyFunction FindFunction(Library lib, const char* name)
+{
+    return reinterpret_cast<AnyFunction>(GetProcAddress(lib, name));
+}
 
-    std::string path_;
-    HMODULE lib_ = nullptr;
-    PF_EffectMainFunc main_ = nullptr;
-    PF_PluginDataEntryFunc entry_ = nullptr;
-};
+void CloseLibrary(Library lib)
+{
+    FreeLibrary(lib);
+}
+
+std::vector<uint8_t> ReadPropertyList(Library lib)
+{
+    HRSRC found =
+        FindResourceExA(lib, "PIPL", MAKEINTRESOURCEA(kPiplResourceId), kPiplResourceLanguage);
+    HGLOBAL loaded = found ? LoadResource(lib, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) return {};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + SizeofResource(lib, found));
+}
 #else
+using Library = void*;
+
+Library OpenLibrary(const std::string& path)
+{
+    Library lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) throw std::runtime_error("cannot load module " + path + ": " + dlerror());
+    return lib;
+}
+
+AnyFunction FindFunction(Library lib, const char* name)
+{
+    return reinterpret_cast<AnyFunction>(dlsym(lib, name));
+}
+
+void CloseLibrary(Library lib)
+{
+    dlclose(lib);
+}
+
+// Only Windows modules carry the list as a resource.
+std::vector<uint8_t> ReadPropertyList(Library /*lib*/)
+{
+    return {};
+}
+#endif
+
 class LibraryModule : public Module {
-public:
-    explicit LibraryModule(const std::string& path) : path_(path)
+  public:
+    explicit LibraryModule(const std::string& path) : path_(path), lib_(OpenLibrary(path))
     {
-        lib_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib_) throw std::runtime_error("cannot load module " + path + ": " + dlerror());
-        main_ = reinterpret_cast<PF_EffectMainFunc>(dlsym(lib_, "EffectMain"));
-        entry_ = reinterpret_cast<PF_PluginDataEntryFunc>(dlsym(lib_, "PluginDataEntryFunction"));
+        main_ = reinterpret_cast<PF_EffectMainFunc>(FindFunction(lib_, "EffectMain"));
+        entry_ =
+            reinterpret_cast<PF_PluginDataEntryFunc>(FindFunction(lib_, "PluginDataEntryFunction"));
         if (!main_ || !entry_) {
-            dlclose(lib_);
+            CloseLibrary(lib_);
             throw std::runtime_error("module " + path + " lacks an entry point");
         }
     }
-    ~LibraryModule() override { dlclose(lib_); }
+    ~LibraryModule() override { CloseLibrary(lib_); }
     PF_EffectMainFunc EffectMain() const override { return main_; }
     PF_PluginDataEntryFunc PluginDataEntry() const override { return entry_; }
     std::string Path() const override { return path_; }
+    std::vector<uint8_t> PropertyListResource() const override { return ReadPropertyList(lib_); }
 
-private:
+  private:
     std::string path_;
-    void* lib_ = nullptr;
+    Library lib_;
     PF_EffectMainFunc main_ = nullptr;
     PF_PluginDataEntryFunc entry_ = nullptr;
 };
-#endif
 
 } // namespace
 
