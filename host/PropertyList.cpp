@@ -15,7 +15,7 @@ constexpr uint32_t kName = FourCC("name");
 constexpr uint32_t kCategory = FourCC("catg");
 constexpr uint32_t kCodeWin64 = FourCC("8664");
 constexpr uint32_t kPiplVersion = FourCC("ePVR");
-constexpr uint32_t kSpecVersion = FourCC("eSVR");
+constexpr uint32_t kApiVersion = FourCC("eSVR");
 constexpr uint32_t kEffectVersion = FourCC("eVER");
 constexpr uint32_t kInfoFlags = FourCC("eINF");
 constexpr uint32_t kGlobalFlags = FourCC("eGLO");
@@ -189,7 +189,7 @@ std::vector<PiplProperty> EffectProperties(const EffectPropertyList& list)
         PascalString(kCategory, list.category),
         CString(kCodeWin64, list.entry_point),
         Versions(kPiplVersion, list.pipl_version),
-        Versions(kSpecVersion, list.spec_version),
+        Versions(kApiVersion, list.api_version),
         Number(kEffectVersion, list.version),
         Number(kInfoFlags, list.info_flags),
         Number(kGlobalFlags, list.global_flags),
@@ -202,7 +202,7 @@ std::vector<PiplProperty> EffectProperties(const EffectPropertyList& list)
 EffectPropertyList ReadEffectProperties(const std::vector<PiplProperty>& properties)
 {
     static constexpr uint32_t kOrder[] = {
-        kKind,          kName,      kCategory,    kCodeWin64,    kPiplVersion, kSpecVersion,
+        kKind,          kName,      kCategory,    kCodeWin64,    kPiplVersion, kApiVersion,
         kEffectVersion, kInfoFlags, kGlobalFlags, kGlobalFlags2, kMatchName,   kReservedInfo};
     if (properties.size() != std::size(kOrder))
         throw std::runtime_error(std::to_string(properties.size()) + " properties, not 12");
@@ -219,7 +219,7 @@ EffectPropertyList ReadEffectProperties(const std::vector<PiplProperty>& propert
     list.category = ReadPascalString(properties[2]);
     list.entry_point = ReadCString(properties[3]);
     list.pipl_version = ReadVersions(properties[4]);
-    list.spec_version = ReadVersions(properties[5]);
+    list.api_version = ReadVersions(properties[5]);
     list.version = ReadNumber(properties[6]);
     list.info_flags = ReadNumber(properties[7]);
     list.global_flags = ReadNumber(properties[8]);
@@ -247,7 +247,7 @@ EffectPropertyList PropertiesReported(Host& host)
     list.category = r.category;
     list.entry_point = r.entry_point;
     list.pipl_version = {2, 0};
-    list.spec_version = {uint16_t(r.api_major), uint16_t(r.api_minor)};
+    list.api_version = {uint16_t(r.api_major), uint16_t(r.api_minor)};
     list.version = out.my_version;
     list.info_flags = 0;
     list.global_flags = uint32_t(out.out_flags);
@@ -277,7 +277,7 @@ std::vector<std::string> CheckPropertyList(Host& host)
     compare("catg", listed.category == reported.category);
     compare("8664", listed.entry_point == reported.entry_point);
     compare("ePVR", listed.pipl_version == reported.pipl_version);
-    compare("eSVR", listed.spec_version == reported.spec_version);
+    compare("eSVR", listed.api_version == reported.api_version);
     compare("eVER", listed.version == reported.version);
     compare("eINF", listed.info_flags == reported.info_flags);
     compare("eGLO", listed.global_flags == reported.global_flags);
@@ -292,10 +292,10 @@ std::ostream& operator<<(std::ostream& out, const EffectPropertyList& l)
     std::ostringstream s;
     s << std::hex << std::showbase << "{kind " << CodeText(l.kind) << ", name \"" << l.name
       << "\", catg \"" << l.category << "\", 8664 \"" << l.entry_point << "\", ePVR " << std::dec
-      << l.pipl_version.major << '.' << l.pipl_version.minor << ", eSVR " << l.spec_version.major
-      << '.' << l.spec_version.minor << std::hex << ", eVER " << l.version << ", eINF "
-      << l.info_flags << ", eGLO " << l.global_flags << ", eGL2 " << l.global_flags2
-      << ", eMNA \"" << l.match_name << "\", aeFL " << l.reserved_info << '}';
+      << l.pipl_version.major << '.' << l.pipl_version.minor << ", eSVR " << l.api_version.major
+      << '.' << l.api_version.minor << std::hex << ", eVER " << l.version << ", eINF "
+      << l.info_flags << ", eGLO " << l.global_flags << ", eGL2 " << l.global_flags2 << ", eMNA \""
+      << l.match_name << "\", aeFL " << l.reserved_info << '}';
     return out << s.str();
 }
 

@@ -49,7 +49,7 @@ struct EffectPropertyList {
     std::string category;
     std::string entry_point;
     VersionPair pipl_version;
-    VersionPair spec_version;
+    VersionPair api_version;
     uint32_t version = 0;
     uint32_t info_flags = 0;
     uint32_t global_flags = 0;

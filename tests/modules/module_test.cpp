@@ -48,7 +48,7 @@ EffectPropertyList ExpectedList(const std::string& module)
         l.category = "vellmora";
         l.entry_point = "EffectMain";
         l.pipl_version = {2, 0};
-        l.spec_version = {13, 27};
+        l.api_version = {13, 27};
         l.version = e.version;
         l.info_flags = 0;
         l.global_flags = 0x2000440;

@@ -49,7 +49,7 @@ EffectPropertyList TintaraList()
     l.category = "vellmora";
     l.entry_point = "EffectMain";
     l.pipl_version = {2, 0};
-    l.spec_version = {13, 27};
+    l.api_version = {13, 27};
     l.version = 0x180000;
     l.info_flags = 0;
     l.global_flags = 0x2000440;
