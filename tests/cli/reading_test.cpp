@@ -1,6 +1,7 @@
 // What vmhost reads: every kind of PNG and OpenEXR the README promises, each
 // built byte by byte here with the pixels it must give, read into a host
 // world and passed through a whole render.
+#include "ExactFloat.h"
 #include "HostPixels.h"
 #include "ImageBytes.h"
 #include "ImageFiles.h"
@@ -322,7 +323,8 @@ const std::vector<ExrCase> kExrCases = {
      {0.1f, 0.2f, 0.3f, 0.5f, 0.4f, 0.5f, 0.6f, 1, 0.7f, 0.8f, 0.9f, 2, 4096, -kInf, 1e-40f, 0}},
 };
 
-bool SameFloat(float a, float b)
+// Equal bits, a NaN's included: a file's floats are read as stored.
+bool SameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -341,8 +343,8 @@ TEST_P(ExrKinds, ReadIntoTheHostWorld)
     for (int i = 0; i < 4; ++i) {
         const auto& pixel = world->At<PF_PixelFloat>(i % 2, i / 2);
         const float* p = &c.rgba[size_t(i) * 4];
-        EXPECT_TRUE(SameFloat(pixel.red, p[0]) && SameFloat(pixel.green, p[1]) &&
-                    SameFloat(pixel.blue, p[2]) && SameFloat(pixel.alpha, p[3]))
+        EXPECT_TRUE(SameBits(pixel.red, p[0]) && SameBits(pixel.green, p[1]) &&
+                    SameBits(pixel.blue, p[2]) && SameBits(pixel.alpha, p[3]))
             << "pixel " << i << ": " << pixel.red << " " << pixel.green << " " << pixel.blue << " "
             << pixel.alpha;
     }
@@ -375,7 +377,7 @@ TEST_P(ExrKinds, PassThroughARenderUnclamped)
                 float expected = c.rgba[i * 4 + size_t(ch)];
                 if (half) expected = float(Imath::half(expected));
                 const auto got = float(result.samples[i * size_t(result.channels) + size_t(ch)]);
-                EXPECT_TRUE(SameFloat(got, expected) || (std::isnan(expected) && std::isnan(got)))
+                EXPECT_TRUE(SameFloat(got, expected))
                     << "pixel " << i << " channel " << ch << ": " << got;
             }
     }

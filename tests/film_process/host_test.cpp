@@ -108,7 +108,7 @@ TEST_F(TintaraTest, RendersTwoStripAtEveryDepthInBothHosts)
         {{1, 1, 1, 1}, {1, 1, 1, 1}, {32768, 32768, 32768, 32768}, {255, 255, 255, 255}},
         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
-    for (const RenderCase& c : AllRenderCases()) {
+    for (const RenderRoute& c : kRenderRoutes) {
         SetUpHost(c.app);
         RenderAndCheck(c, pixels);
         SetDownHost();
@@ -120,8 +120,8 @@ TEST_F(TintaraTest, ThreeStripAndMixReachTheFrame)
     Instance& instance = SetUpHost();
     instance.SetPopup(1, 2);  // "3-Strip"
     instance.SetFloat(8, 50); // "Mix"
-    const RenderCase float_smart = AllRenderCases()[4];
-    ASSERT_EQ(float_smart.format, PF_PixelFormat_ARGB128);
+    const RenderRoute& float_smart =
+        FindRoute(App::AfterEffects, PF_PixelFormat_ARGB128, RenderPath::Smart);
     RenderAndCheck(float_smart,
                    {
                        {{0.5f, 1, 0, 0}, {0.5f, 0.625f, 0, 0}, {}, {}},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "HostTest.h"
+#include "RenderRoutes.h"
 
 #include <cstring>
 #include <memory>
@@ -12,34 +13,6 @@
 #include <vector>
 
 namespace vmtest {
-
-// Where and how a frame is rendered.
-struct RenderCase {
-    const char* label;
-    vmhost::App app;
-    vmhost::RenderPath path;
-    A_u_long format;
-};
-
-// Every depth in After Effects by both render commands, and Premiere Pro's
-// 8-bit and float blue-green-red-alpha formats.
-inline const std::vector<RenderCase>& AllRenderCases()
-{
-    using vmhost::App;
-    using vmhost::RenderPath;
-    static const std::vector<RenderCase> cases = {
-        {"AE 8 smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB32},
-        {"AE 8 plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB32},
-        {"AE 16 smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB64},
-        {"AE 16 plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB64},
-        {"AE float smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB128},
-        {"AE float plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB128},
-        {"Pr bgra", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_8u},
-        {"Pr BGra", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_32f},
-        {"Pr BGaL", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_32f_Linear},
-    };
-    return cases;
-}
 
 // One pixel through a render: the input in units of full scale, 0 or 1 only,
 // so that it is exact at every depth; the expected output as the world holds
@@ -132,9 +105,9 @@ protected:
     }
 
     // Renders the pixels as one row of a frame and compares every output pixel.
-    void RenderAndCheck(const RenderCase& c, const std::vector<PixelCase>& pixels)
+    void RenderAndCheck(const RenderRoute& c, const std::vector<PixelCase>& pixels)
     {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(c.name);
         const auto width = A_long(pixels.size());
         vmhost::World input(c.format, width, 1);
         vmhost::World output(c.format, width, 1);

@@ -103,7 +103,7 @@ TEST_F(GrayvaneTest, RendersVonKriesAtEveryDepthInBothHosts)
         {{1, 0, 0, 0}, {1, 0, 0, 0}, {32768, 0, 0, 0}, {255, 0, 0, 0}},
         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
-    for (const RenderCase& c : AllRenderCases()) {
+    for (const RenderRoute& c : kRenderRoutes) {
         SetUpHost(c.app);
         RenderAndCheck(c, pixels);
         SetDownHost();
@@ -116,8 +116,8 @@ TEST_F(GrayvaneTest, PickedColourAndMethodReachTheFrame)
     Instance& instance = SetUpHost();
     instance.SetPopup(1, 2); // "Scale RGB"
     instance.SetColor(2, {255, 200, 150, 100});
-    const RenderCase float_plain = AllRenderCases()[5];
-    ASSERT_EQ(float_plain.format, PF_PixelFormat_ARGB128);
+    const RenderRoute& float_plain =
+        FindRoute(App::AfterEffects, PF_PixelFormat_ARGB128, RenderPath::Plain);
     const float r = 0x1.919194p-1f, g = 0x1.2d2d2ep-1f, b = 0x1.919194p-2f; // 200, 150, 100 / 255
     RenderAndCheck(float_plain,
                    {{{1, r, g, b}, {1, 0x1.ffffd4p-2f, 0x1.ffffc6p-2f, 0x1.ffffaap-2f}, {}, {}}});
