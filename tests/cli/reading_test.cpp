@@ -303,25 +303,32 @@ std::vector<uint32_t> Halves(std::initializer_list<float> values)
     return bits;
 }
 
-const std::vector<ExrCase> kExrCases = {
-    {"YFloat",
-     {{"Y", 2, Floats({0.25f, -1.5f, 70000.0f, kNaN})}},
-     {0.25f, 0.25f, 0.25f, 1, -1.5f, -1.5f, -1.5f, 1, 70000, 70000, 70000, 1, kNaN, kNaN, kNaN, 1}},
-    {"YAlphaHalf",
-     {{"A", 1, Halves({1, 0.5f, 0, -2})}, {"Y", 1, Halves({0.125f, 2, kInf, 0})}},
-     {0.125f, 0.125f, 0.125f, 1, 2, 2, 2, 0.5f, kInf, kInf, kInf, 0, 0, 0, 0, -2}},
-    {"RgbHalf",
-     {{"B", 1, Halves({3, 0.75f, 0, 1})},
-      {"G", 1, Halves({2, 0.5f, 65504, 1})},
-      {"R", 1, Halves({1, 0.25f, -0.5f, 1})}},
-     {1, 2, 3, 1, 0.25f, 0.5f, 0.75f, 1, -0.5f, 65504, 0, 1, 1, 1, 1, 1}},
-    {"RgbaFloat",
-     {{"A", 2, Floats({0.5f, 1, 2, 0})},
-      {"B", 2, Floats({0.3f, 0.6f, 0.9f, 1e-40f})},
-      {"G", 2, Floats({0.2f, 0.5f, 0.8f, -kInf})},
-      {"R", 2, Floats({0.1f, 0.4f, 0.7f, 4096})}},
-     {0.1f, 0.2f, 0.3f, 0.5f, 0.4f, 0.5f, 0.6f, 1, 0.7f, 0.8f, 0.9f, 2, 4096, -kInf, 1e-40f, 0}},
-};
+// Built when the tests are registered, not while the program's files are
+// initialised: the bits come from another file's functions.
+std::vector<ExrCase> ExrCases()
+{
+    return {
+        {"YFloat",
+         {{"Y", 2, Floats({0.25f, -1.5f, 70000.0f, kNaN})}},
+         {0.25f, 0.25f, 0.25f, 1, -1.5f, -1.5f, -1.5f, 1, 70000, 70000, 70000, 1, kNaN, kNaN, kNaN,
+          1}},
+        {"YAlphaHalf",
+         {{"A", 1, Halves({1, 0.5f, 0, -2})}, {"Y", 1, Halves({0.125f, 2, kInf, 0})}},
+         {0.125f, 0.125f, 0.125f, 1, 2, 2, 2, 0.5f, kInf, kInf, kInf, 0, 0, 0, 0, -2}},
+        {"RgbHalf",
+         {{"B", 1, Halves({3, 0.75f, 0, 1})},
+          {"G", 1, Halves({2, 0.5f, 65504, 1})},
+          {"R", 1, Halves({1, 0.25f, -0.5f, 1})}},
+         {1, 2, 3, 1, 0.25f, 0.5f, 0.75f, 1, -0.5f, 65504, 0, 1, 1, 1, 1, 1}},
+        {"RgbaFloat",
+         {{"A", 2, Floats({0.5f, 1, 2, 0})},
+          {"B", 2, Floats({0.3f, 0.6f, 0.9f, 1e-40f})},
+          {"G", 2, Floats({0.2f, 0.5f, 0.8f, -kInf})},
+          {"R", 2, Floats({0.1f, 0.4f, 0.7f, 4096})}},
+         {0.1f, 0.2f, 0.3f, 0.5f, 0.4f, 0.5f, 0.6f, 1, 0.7f, 0.8f, 0.9f, 2, 4096, -kInf, 1e-40f,
+          0}},
+    };
+}
 
 // Equal bits, a NaN's included: a file's floats are read as stored.
 bool SameBits(float a, float b)
@@ -383,7 +390,7 @@ TEST_P(ExrKinds, PassThroughARenderUnclamped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExrKinds, ::testing::ValuesIn(kExrCases),
+INSTANTIATE_TEST_SUITE_P(Files, ExrKinds, ::testing::ValuesIn(ExrCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
