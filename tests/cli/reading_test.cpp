@@ -250,7 +250,8 @@ TEST_P(PngKinds, PassThroughARender)
     const int depth = Wide(c) ? 16 : 8;
     const SampleType type = Wide(c) ? SampleType::U16 : SampleType::U8;
     const ToolResult run = RunVmhost(
-        {"render", "vmTestbed", "-i", in, "-o", out, "--depth", std::to_string(depth)}, scratch);
+        {"render", ToolModule(kTestbed), "-i", in, "-o", out, "--depth", std::to_string(depth)},
+        scratch);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const Decoded result = DecodePng(out);
     ASSERT_EQ(result.bit_depth, depth);
@@ -368,8 +369,8 @@ TEST_P(ExrKinds, PassThroughARenderUnclamped)
     for (bool half : {false, true}) {
         SCOPED_TRACE(half ? "half" : "float");
         const std::string out = scratch.File("out.exr");
-        std::vector<std::string> args = {"render", "vmTestbed", "-i",      in,
-                                         "-o",     out,         "--depth", "32"};
+        std::vector<std::string> args = {
+            "render", ToolModule(kTestbed), "-i", in, "-o", out, "--depth", "32"};
         if (half) args.push_back("--half");
         const ToolResult run = RunVmhost(args, scratch);
         ASSERT_EQ(run.exit_code, 0) << run.err;

@@ -13,7 +13,7 @@ void ExpectRegistration(const Registration& r)
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.name, "vm-Testbed");
     EXPECT_EQ(r.match_name, "VMRK Testbed");
-    EXPECT_EQ(r.category, "vellmora");
+    EXPECT_EQ(r.category, "vellmora tests");
     EXPECT_EQ(r.entry_point, "EffectMain");
     EXPECT_EQ(r.kind, 0x65464B54);
     EXPECT_EQ(r.api_major, 13);
