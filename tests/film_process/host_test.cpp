@@ -58,11 +58,7 @@ TEST_F(TintaraTest, RendersTwoStripAtEveryDepthInBothHosts)
         {{1, 1, 1, 1}, {1, 1, 1, 1}, {32768, 32768, 32768, 32768}, {255, 255, 255, 255}},
         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
-    for (const RenderRoute& c : kRenderRoutes) {
-        SetUpHost(c.app);
-        RenderAndCheck(c, pixels);
-        SetDownHost();
-    }
+    RenderAndCheckEveryRoute(pixels);
 }
 
 TEST_F(TintaraTest, ThreeStripAndMixReachTheFrame)

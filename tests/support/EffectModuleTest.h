@@ -226,6 +226,16 @@ protected:
         }
     }
 
+    // The pixels through every route, each in a host of its own.
+    void RenderAndCheckEveryRoute(const std::vector<PixelCase>& pixels)
+    {
+        for (const RenderRoute& route : kRenderRoutes) {
+            SetUpHost(route.app);
+            RenderAndCheck(route, pixels);
+            SetDownHost();
+        }
+    }
+
     static double FullScale(vmhost::Layout layout)
     {
         switch (layout) {

@@ -64,11 +64,7 @@ TEST_F(GrayvaneTest, RendersVonKriesAtEveryDepthInBothHosts)
         {{1, 0, 0, 0}, {1, 0, 0, 0}, {32768, 0, 0, 0}, {255, 0, 0, 0}},
         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
-    for (const RenderRoute& c : kRenderRoutes) {
-        SetUpHost(c.app);
-        RenderAndCheck(c, pixels);
-        SetDownHost();
-    }
+    RenderAndCheckEveryRoute(pixels);
 }
 
 // A pixel of the picked colour becomes a grey just under 0.5.
