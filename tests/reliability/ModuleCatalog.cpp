@@ -26,7 +26,7 @@ std::set<std::string> RecordUpdatesIgnored()
 std::vector<CatalogModule> AllModules()
 {
     return {
-        {"vmTestbed",
+        {kTestbed,
          true,
          [](Instance& i, int v) {
              using namespace testbed;

@@ -30,7 +30,7 @@ TEST_F(ShellTest, RegistersThroughTheCallback)
 
 TEST_F(ShellTest, ModuleFileRegistersTheSame)
 {
-    auto module = LoadModule(ModulePath("vmTestbed"));
+    auto module = LoadModule(ModulePath(kTestbed));
     Host host(*module);
     EXPECT_EQ(host.RegisterModule(), PF_Err_NONE);
     ExpectRegistration(host.Registered());
