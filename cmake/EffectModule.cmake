@@ -66,10 +66,9 @@ function(vm_add_property_list_file name pipl)
     add_custom_target(${name}_pipl DEPENDS ${pipl})
 endfunction()
 
-# The native build's list as the module's 'PIPL' resource; LIST is where a
-# native build writes it, here in this build's folder, and the native build
-# in VM_HOST_BUILD_DIR has it at the same place in its own. The copy runs at
-# every build (its output never exists) but only touches the list, a
+# The module's list as its 'PIPL' resource, taken from the native build in
+# VM_HOST_BUILD_DIR, which writes it where LIST lies in this build. The copy
+# runs at every build (its output never exists) but only touches the list, a
 # byproduct, when the list changed, so the module relinks only then.
 function(vm_add_property_list_resource name list)
     file(RELATIVE_PATH in_build ${PROJECT_BINARY_DIR} ${list})
