@@ -21,9 +21,6 @@ render() {
     echo "$out/$file"
 }
 
-# The chart itself: the test effect passes every pixel through unchanged.
-if built vmTestbed; then render chart.png vmTestbed; fi
-
 if built vmLumaformPro; then
     render lumaform-all-rgb.png vmLumaformPro --set "All RGB Gain=40"
     render lumaform-hsl.png vmLumaformPro --set "Color Mode=HSL" --set "Hue Shift=120" \
@@ -37,6 +34,8 @@ else
 fi
 
 if built vmTintara; then
+    # The chart itself: the film process at mix 0 passes every pixel through unchanged.
+    render chart.png vmTintara --set "Mix=0"
     render tintara-2-strip.png vmTintara
     render tintara-3-strip.png vmTintara --set "Tintara Mode=3-Strip"
     render tintara-3-strip-premiere-32.png vmTintara --host premiere --depth 32 \

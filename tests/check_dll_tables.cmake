@@ -1,12 +1,9 @@
-# Checks the tables of every Windows module in MODULE_DIR: exactly the two
-# entry points exported under their plain names, nothing imported but system
-# DLLs, the property list as resource "PIPL" 16000 in US English (0x409), and
-# no dynamic initialiser but the static C++ runtime's own (those in RUNTIME_LIB).
-file(GLOB modules "${MODULE_DIR}/vm*${SUFFIX}")
-list(LENGTH modules count)
-if(count EQUAL 0)
-    message(FATAL_ERROR "no module found in ${MODULE_DIR}")
-endif()
+# Checks the tables of every Windows module in MODULES (files, comma-separated):
+# exactly the two entry points exported under their plain names, nothing
+# imported but system DLLs, the property list as resource "PIPL" 16000 in US
+# English (0x409), and no dynamic initialiser but the static C++ runtime's own
+# (those in RUNTIME_LIB).
+string(REPLACE "," ";" modules "${MODULES}")
 
 function(initialisers file out)
     execute_process(COMMAND ${NM} ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc ERROR_QUIET)

@@ -1,9 +1,5 @@
-# Checks the export list of every module in MODULE_DIR.
-file(GLOB modules "${MODULE_DIR}/vm*${SUFFIX}")
-list(LENGTH modules count)
-if(count EQUAL 0)
-    message(FATAL_ERROR "no module found in ${MODULE_DIR}")
-endif()
+# Checks the export list of every module in MODULES (files, comma-separated).
+string(REPLACE "," ";" modules "${MODULES}")
 foreach(module IN LISTS modules)
     execute_process(COMMAND ${NM} -D --defined-only ${module} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)

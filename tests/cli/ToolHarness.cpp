@@ -115,6 +115,11 @@ std::vector<std::string> BuiltModules()
     return modules;
 }
 
+std::string ToolModule(const std::string& name)
+{
+    return name == kTestbed ? ModulePath(name) : name;
+}
+
 std::unique_ptr<vmhost::World> RenderWithLibrary(const std::string& module, vmhost::App app,
                                                  int depth, vmhost::RenderPath path,
                                                  const std::string& input, const ParamSetter& set)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Host.h"
+#include "HostTest.h"
 
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,10 @@ ToolResult FinishVmhost(pid_t pid, const ScratchDir& scratch);
 
 // The modules the build makes (the effects and the test effect).
 std::vector<std::string> BuiltModules();
+
+// How vmhost is told of a module the build makes: a plug-in by its bare name,
+// as it lies in the modules folder; the test effect, which does not, by its file.
+std::string ToolModule(const std::string& name);
 
 // Sets parameters on a fresh instance before the frame, as vmhost's --set should.
 using ParamSetter = std::function<void(vmhost::Host&, vmhost::Instance&)>;

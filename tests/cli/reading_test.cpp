@@ -1,6 +1,7 @@
 // What vmhost reads: every kind of PNG and OpenEXR the README promises, each
 // built byte by byte here with the pixels it must give, read into a host
 // world and passed through a whole render.
+#include "ExactFloat.h"
 #include "HostPixels.h"
 #include "ImageBytes.h"
 #include "ImageFiles.h"
@@ -249,7 +250,8 @@ TEST_P(PngKinds, PassThroughARender)
     const int depth = Wide(c) ? 16 : 8;
     const SampleType type = Wide(c) ? SampleType::U16 : SampleType::U8;
     const ToolResult run = RunVmhost(
-        {"render", "vmTestbed", "-i", in, "-o", out, "--depth", std::to_string(depth)}, scratch);
+        {"render", ToolModule(kTestbed), "-i", in, "-o", out, "--depth", std::to_string(depth)},
+        scratch);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const Decoded result = DecodePng(out);
     ASSERT_EQ(result.bit_depth, depth);
@@ -302,27 +304,35 @@ std::vector<uint32_t> Halves(std::initializer_list<float> values)
     return bits;
 }
 
-const std::vector<ExrCase> kExrCases = {
-    {"YFloat",
-     {{"Y", 2, Floats({0.25f, -1.5f, 70000.0f, kNaN})}},
-     {0.25f, 0.25f, 0.25f, 1, -1.5f, -1.5f, -1.5f, 1, 70000, 70000, 70000, 1, kNaN, kNaN, kNaN, 1}},
-    {"YAlphaHalf",
-     {{"A", 1, Halves({1, 0.5f, 0, -2})}, {"Y", 1, Halves({0.125f, 2, kInf, 0})}},
-     {0.125f, 0.125f, 0.125f, 1, 2, 2, 2, 0.5f, kInf, kInf, kInf, 0, 0, 0, 0, -2}},
-    {"RgbHalf",
-     {{"B", 1, Halves({3, 0.75f, 0, 1})},
-      {"G", 1, Halves({2, 0.5f, 65504, 1})},
-      {"R", 1, Halves({1, 0.25f, -0.5f, 1})}},
-     {1, 2, 3, 1, 0.25f, 0.5f, 0.75f, 1, -0.5f, 65504, 0, 1, 1, 1, 1, 1}},
-    {"RgbaFloat",
-     {{"A", 2, Floats({0.5f, 1, 2, 0})},
-      {"B", 2, Floats({0.3f, 0.6f, 0.9f, 1e-40f})},
-      {"G", 2, Floats({0.2f, 0.5f, 0.8f, -kInf})},
-      {"R", 2, Floats({0.1f, 0.4f, 0.7f, 4096})}},
-     {0.1f, 0.2f, 0.3f, 0.5f, 0.4f, 0.5f, 0.6f, 1, 0.7f, 0.8f, 0.9f, 2, 4096, -kInf, 1e-40f, 0}},
-};
+// Built when the tests are registered, not while the program's files are
+// initialised: the bits come from another file's functions.
+std::vector<ExrCase> ExrCases()
+{
+    return {
+        {"YFloat",
+         {{"Y", 2, Floats({0.25f, -1.5f, 70000.0f, kNaN})}},
+         {0.25f, 0.25f, 0.25f, 1, -1.5f, -1.5f, -1.5f, 1, 70000, 70000, 70000, 1, kNaN, kNaN, kNaN,
+          1}},
+        {"YAlphaHalf",
+         {{"A", 1, Halves({1, 0.5f, 0, -2})}, {"Y", 1, Halves({0.125f, 2, kInf, 0})}},
+         {0.125f, 0.125f, 0.125f, 1, 2, 2, 2, 0.5f, kInf, kInf, kInf, 0, 0, 0, 0, -2}},
+        {"RgbHalf",
+         {{"B", 1, Halves({3, 0.75f, 0, 1})},
+          {"G", 1, Halves({2, 0.5f, 65504, 1})},
+          {"R", 1, Halves({1, 0.25f, -0.5f, 1})}},
+         {1, 2, 3, 1, 0.25f, 0.5f, 0.75f, 1, -0.5f, 65504, 0, 1, 1, 1, 1, 1}},
+        {"RgbaFloat",
+         {{"A", 2, Floats({0.5f, 1, 2, 0})},
+          {"B", 2, Floats({0.3f, 0.6f, 0.9f, 1e-40f})},
+          {"G", 2, Floats({0.2f, 0.5f, 0.8f, -kInf})},
+          {"R", 2, Floats({0.1f, 0.4f, 0.7f, 4096})}},
+         {0.1f, 0.2f, 0.3f, 0.5f, 0.4f, 0.5f, 0.6f, 1, 0.7f, 0.8f, 0.9f, 2, 4096, -kInf, 1e-40f,
+          0}},
+    };
+}
 
-bool SameFloat(float a, float b)
+// Equal bits, a NaN's included: a file's floats are read as stored.
+bool SameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -341,8 +351,8 @@ TEST_P(ExrKinds, ReadIntoTheHostWorld)
     for (int i = 0; i < 4; ++i) {
         const auto& pixel = world->At<PF_PixelFloat>(i % 2, i / 2);
         const float* p = &c.rgba[size_t(i) * 4];
-        EXPECT_TRUE(SameFloat(pixel.red, p[0]) && SameFloat(pixel.green, p[1]) &&
-                    SameFloat(pixel.blue, p[2]) && SameFloat(pixel.alpha, p[3]))
+        EXPECT_TRUE(SameBits(pixel.red, p[0]) && SameBits(pixel.green, p[1]) &&
+                    SameBits(pixel.blue, p[2]) && SameBits(pixel.alpha, p[3]))
             << "pixel " << i << ": " << pixel.red << " " << pixel.green << " " << pixel.blue << " "
             << pixel.alpha;
     }
@@ -359,8 +369,8 @@ TEST_P(ExrKinds, PassThroughARenderUnclamped)
     for (bool half : {false, true}) {
         SCOPED_TRACE(half ? "half" : "float");
         const std::string out = scratch.File("out.exr");
-        std::vector<std::string> args = {"render", "vmTestbed", "-i",      in,
-                                         "-o",     out,         "--depth", "32"};
+        std::vector<std::string> args = {
+            "render", ToolModule(kTestbed), "-i", in, "-o", out, "--depth", "32"};
         if (half) args.push_back("--half");
         const ToolResult run = RunVmhost(args, scratch);
         ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -375,13 +385,13 @@ TEST_P(ExrKinds, PassThroughARenderUnclamped)
                 float expected = c.rgba[i * 4 + size_t(ch)];
                 if (half) expected = float(Imath::half(expected));
                 const auto got = float(result.samples[i * size_t(result.channels) + size_t(ch)]);
-                EXPECT_TRUE(SameFloat(got, expected) || (std::isnan(expected) && std::isnan(got)))
+                EXPECT_TRUE(SameFloat(got, expected))
                     << "pixel " << i << " channel " << ch << ": " << got;
             }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExrKinds, ::testing::ValuesIn(kExrCases),
+INSTANTIATE_TEST_SUITE_P(Files, ExrKinds, ::testing::ValuesIn(ExrCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

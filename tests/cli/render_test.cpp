@@ -5,6 +5,7 @@
 #include "HostTest.h"
 #include "ImageFiles.h"
 #include "ParamValues.h"
+#include "TestEffect.h"
 #include "ToolHarness.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST_P(InfoTest, ShowsRegistrationGlobalSetupAndEveryParameter)
     ASSERT_EQ(host.GlobalSetdown(), PF_Err_NONE);
 
     ScratchDir scratch;
-    const ToolResult run = RunVmhost({"info", GetParam()}, scratch);
+    const ToolResult run = RunVmhost({"info", ToolModule(GetParam())}, scratch);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const vmhost::Registration& r = host.Registered();
@@ -134,7 +135,7 @@ TEST_P(ChartTest, MatchesTheHostLibrary)
     const RenderCase& c = GetParam();
     ScratchDir scratch;
     const std::string output = scratch.File(OutputName(c.depth));
-    std::vector<std::string> args = {"render", c.module, "-o", output};
+    std::vector<std::string> args = {"render", ToolModule(c.module), "-o", output};
     for (const std::string& a : HostArgs(c))
         args.push_back(a);
     const ToolResult run = RunVmhost(args, scratch);
@@ -147,6 +148,18 @@ TEST_P(ChartTest, MatchesTheHostLibrary)
 
 INSTANTIATE_TEST_SUITE_P(Modules, ChartTest, ::testing::ValuesIn(ChartCases()),
                          [](const auto& info) { return CaseName(info.param); });
+
+// The demo's picture of the chart is the film process at mix 0, which leaves
+// every pixel as it was.
+TEST(ChartPicture, FilmProcessAtMixZeroLeavesTheChartAsItIs)
+{
+    ScratchDir scratch;
+    const std::string output = scratch.File("chart.png");
+    const ToolResult run =
+        RunVmhost({"render", "vmTintara", "-o", output, "--set", "Mix=0"}, scratch);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ExpectFileHolds(output, *vmcli::ChartWorld(PF_PixelFormat_ARGB32), 8);
+}
 
 // ------------------------------------------------------------------ parameters by name
 
@@ -199,7 +212,7 @@ TEST_P(ParamsByNameTest, EveryParameterSetByNameMatchesTheHostLibrary)
 
     ScratchDir scratch;
     const std::string output = scratch.File("out.exr");
-    std::vector<std::string> args = {"render", module, "-o", output, "--depth", "32"};
+    std::vector<std::string> args = {"render", ToolModule(module), "-o", output, "--depth", "32"};
     for (size_t i = 1; i < defs.size(); ++i)
         args.insert(args.end(),
                     {"--set", vmcli::ParamName(defs[i]) + "=" + OffDefault(defs[i]).text});
@@ -229,22 +242,24 @@ TEST(TestbedRender, ChoiceByNumberEqualsChoiceByText)
     ScratchDir scratch;
     const std::string by_text = scratch.File("text.png");
     const std::string by_number = scratch.File("number.png");
-    ASSERT_EQ(RunVmhost({"render", "vmTestbed", "-o", by_text, "--set", "Mode=Scale", "--set",
-                         "Value=0.5"},
-                        scratch)
-                  .exit_code,
-              0);
-    ASSERT_EQ(RunVmhost({"render", "vmTestbed", "-o", by_number, "--set", "Mode=4", "--set",
+    const std::string testbed = ToolModule(kTestbed);
+    ASSERT_EQ(
+        RunVmhost({"render", testbed, "-o", by_text, "--set", "Mode=Scale", "--set", "Value=0.5"},
+                  scratch)
+            .exit_code,
+        0);
+    ASSERT_EQ(RunVmhost({"render", testbed, "-o", by_number, "--set", "Mode=4", "--set",
                          "Value=+5e-1", "--threads", "1"},
                         scratch)
                   .exit_code,
               0);
     EXPECT_EQ(ReadText(by_text), ReadText(by_number));
-    const auto expected = RenderWithLibrary("vmTestbed", App::AfterEffects, 8, RenderPath::Smart,
-                                            "", [](vmhost::Host&, vmhost::Instance& inst) {
-                                                inst.SetPopup(1, 4);
-                                                inst.SetFloat(2, 0.5);
-                                            });
+    const auto expected =
+        RenderWithLibrary(kTestbed, App::AfterEffects, 8, RenderPath::Smart, "",
+                          [](vmhost::Host&, vmhost::Instance& inst) {
+                              inst.SetPopup(testbed::kModeParam, testbed::kScale + 1);
+                              inst.SetFloat(testbed::kValueParam, 0.5);
+                          });
     ExpectFileHolds(by_number, *expected, 8);
 }
 

@@ -84,7 +84,7 @@ TEST_P(PipeInput, IsReadOnce)
     const std::string fifo = scratch.File("fifo");
     WriteText(file, GetParam().bytes);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::vector<std::string> render = {"render", "vmTestbed", "--depth", "32", "-o"};
+    const std::vector<std::string> render = {"render", ToolModule(kTestbed), "--depth", "32", "-o"};
 
     std::vector<std::string> from_file = render;
     from_file.insert(from_file.end(), {scratch.File("file.exr"), "-i", file});
@@ -121,7 +121,8 @@ TEST_P(Interrupted, RemovesItsTemporaryFile)
     WriteText(output, kOld);
     const std::vector<std::string> before = scratch.Entries();
 
-    const pid_t pid = StartVmhost({"render", "vmTestbed", "-i", fifo, "-o", output}, scratch);
+    const pid_t pid =
+        StartVmhost({"render", ToolModule(kTestbed), "-i", fifo, "-o", output}, scratch);
     const int fd = OpenWhenRead(fifo, pid);
     EXPECT_GE(fd, 0);
     // The run's own files: its temporary output and the harness's .stdout and .stderr.
@@ -143,7 +144,8 @@ TEST(OutputNames, TheLongestLegalNameIsWritten)
 {
     ScratchDir scratch;
     const std::string name = std::string(251, 'o') + ".png";
-    const ToolResult run = RunVmhost({"render", "vmTestbed", "-o", scratch.File(name)}, scratch);
+    const ToolResult run =
+        RunVmhost({"render", ToolModule(kTestbed), "-o", scratch.File(name)}, scratch);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{name});
 }
@@ -166,7 +168,8 @@ TEST_P(FailedWrite, NamesTheOutput)
     // Without the signal, the write itself reports the limit.
     const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const pid_t pid = StartVmhost({"render", "vmTestbed", "-o", output, "--depth", "32"}, scratch);
+    const pid_t pid =
+        StartVmhost({"render", ToolModule(kTestbed), "-o", output, "--depth", "32"}, scratch);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
     const ToolResult run = FinishVmhost(pid, scratch);

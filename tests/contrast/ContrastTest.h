@@ -1,10 +1,11 @@
-// Helpers of the contrast tests: float comparison in units in the last place,
+// Helpers of the contrast tests: the tolerance of values through the C library,
 // parameter blocks and records built by hand, and a fixture that drives the
 // real vmLumaformPro module through the simulated host.
 #pragma once
 
 #include "BiasCurves.h"
 #include "ContrastParams.h"
+#include "ExactFloat.h"
 #include "HostTest.h"
 
 #include <gtest/gtest.h>
@@ -25,37 +26,8 @@ using namespace contrast;
 // place between C libraries; everything else must agree bit for bit.
 constexpr int64_t kLibmUlps = 4;
 
-inline int64_t OrderedBits(float f)
-{
-    int32_t i;
-    std::memcpy(&i, &f, sizeof i);
-    const int64_t magnitude = i & 0x7FFFFFFF;
-    return i < 0 ? -magnitude : magnitude;
-}
-
-// Equal bit for bit (any NaN matches a NaN) or, with ulps, that close.
-inline ::testing::AssertionResult SameFloat(float actual, float expected, int64_t ulps = 0)
-{
-    if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
-    if (!std::isnan(expected) && !std::isnan(actual)) {
-        const int64_t distance = std::llabs(OrderedBits(actual) - OrderedBits(expected));
-        const bool same_bits = std::memcmp(&actual, &expected, sizeof actual) == 0;
-        if (ulps == 0 ? same_bits : distance <= ulps) return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << std::hexfloat << actual << " (" << std::defaultfloat << actual << ") where "
-           << std::hexfloat << expected << " (" << std::defaultfloat << expected
-           << ") was expected within " << ulps << " ulp";
-}
-
-inline void ExpectPixel(const PF_PixelFloat& actual, const PF_PixelFloat& expected,
-                        int64_t ulps = 0)
-{
-    EXPECT_TRUE(SameFloat(actual.alpha, expected.alpha, ulps)) << "alpha";
-    EXPECT_TRUE(SameFloat(actual.red, expected.red, ulps)) << "red";
-    EXPECT_TRUE(SameFloat(actual.green, expected.green, ulps)) << "green";
-    EXPECT_TRUE(SameFloat(actual.blue, expected.blue, ulps)) << "blue";
-}
+using vmtest::ExpectPixel;
+using vmtest::SameFloat;
 
 inline BiasCurve CurveOf(CurveMode mode)
 {

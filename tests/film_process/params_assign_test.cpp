@@ -1,10 +1,9 @@
 // The film-process ParamsAssign called directly on a parameter block that
 // holds garbage: every field is rewritten in the units the transform uses.
 #include "ExactFloat.h"
-#include "GarbageBlock.h"
-#include "HostTest.h"
 #include "FilmProcessParams.h"
-#include "SPBasic.h"
+#include "HostTest.h"
+#include "ParamsAssignTest.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,50 +13,25 @@ using vmtest::SameFloat;
 
 namespace {
 
-// Checked-out parameter records as a render hands them over.
-struct Records {
-    PF_ParamDef defs[kParamCount] = {};
-    PF_ParamDef* list[kParamCount] = {};
-
-    Records(A_long mode, const double (&sliders)[7])
+// "Tintara Mode" and the seven sliders from "Low Red" to "Mix".
+struct Records : vmtest::ParamRecords<kParamCount> {
+    Records(StripMode mode, const double (&sliders)[7])
     {
-        for (A_long i = 0; i < kParamCount; ++i) list[i] = &defs[i];
-        list[0] = nullptr; // holds nothing during a render
-        defs[kModeParam].param_type = PF_Param_POPUP;
-        defs[kModeParam].u.pd.value = mode;
-        for (A_long i = kLowRedParam; i <= kMixParam; ++i) {
-            defs[i].param_type = PF_Param_FLOAT_SLIDER;
-            defs[i].u.fs_d.value = sliders[i - kLowRedParam];
-        }
+        Popup(kModeParam, mode + 1);
+        for (A_long i = kLowRedParam; i <= kMixParam; ++i)
+            Slider(i, sliders[i - kLowRedParam]);
     }
 };
 
 using Block = vmtest::GarbageBlock;
-
-class FilmParamsAssign : public ::testing::Test {
-protected:
-    PF_Err Assign(Records& records, Block& block, PF_LayerDef* output)
-    {
-        RenderData rd{};
-        rd.params = block.bytes;
-        return ParamsAssign(&in_data, nullptr, records.list, nullptr, output, &rd);
-    }
-
-    SPBasicSuite basic{}; // nothing is acquired through it
-    PF_InData in_data = [this] {
-        PF_InData in{};
-        in.pica_basicP = &basic;
-        return in;
-    }();
-    PF_LayerDef output{};
-};
+using FilmParamsAssign = vmtest::ParamsAssignTest;
 
 TEST_F(FilmParamsAssign, RewritesEveryFieldAtItsOffset)
 {
-    Records records(2, {0.15, 0.95, 0.7, 0.9, 0.3, 0.6, 33.3});
+    Records records(ThreeStrip, {0.15, 0.95, 0.7, 0.9, 0.3, 0.6, 33.3});
     Block block;
     // The output world is not looked at: even without one the block is written.
-    EXPECT_EQ(Assign(records, block, nullptr), PF_Err_NONE);
+    EXPECT_EQ(Assign(records.list, block, nullptr), PF_Err_NONE);
     EXPECT_EQ(block.IntAt(0), ThreeStrip);
     EXPECT_TRUE(SameFloat(block.FloatAt(4), 0x1.333334p-3f));
     EXPECT_TRUE(SameFloat(block.FloatAt(8), 0x1.e66666p-1f));
@@ -73,9 +47,9 @@ TEST_F(FilmParamsAssign, RewritesEveryFieldAtItsOffset)
 
 TEST_F(FilmParamsAssign, DefaultsGiveTwoStripAtFullMix)
 {
-    Records records(1, {0.8f, 1.0f, 0.7f, 1.0f, 0.7f, 1.0f, 100.0f});
+    Records records(TwoStrip, {0.8f, 1.0f, 0.7f, 1.0f, 0.7f, 1.0f, 100.0f});
     Block block;
-    EXPECT_EQ(Assign(records, block, &output), PF_Err_NONE);
+    EXPECT_EQ(Assign(records.list, block, &output), PF_Err_NONE);
     EXPECT_EQ(block.IntAt(0), TwoStrip);
     EXPECT_TRUE(SameFloat(block.FloatAt(4), 0.8f));
     EXPECT_TRUE(SameFloat(block.FloatAt(8), 1.0f));
@@ -91,25 +65,25 @@ TEST_F(FilmParamsAssign, MixIsAWeight)
     } cases[] = {{0, 0.0f}, {50, 0.5f}, {100, 1.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.percent);
-        Records records(1, {0.8, 1, 0.7, 1, 0.7, 1, c.percent});
+        Records records(TwoStrip, {0.8, 1, 0.7, 1, 0.7, 1, c.percent});
         Block block;
-        EXPECT_EQ(Assign(records, block, &output), PF_Err_NONE);
+        EXPECT_EQ(Assign(records.list, block, &output), PF_Err_NONE);
         EXPECT_TRUE(SameFloat(block.FloatAt(28), c.weight));
     }
 }
 
 TEST_F(FilmParamsAssign, LowAboveHighIsStoredAsSet)
 {
-    Records records(2, {0.9, 0.2, 0.7, 1, 0.7, 1, 100});
+    Records records(ThreeStrip, {0.9, 0.2, 0.7, 1, 0.7, 1, 100});
     Block block;
-    EXPECT_EQ(Assign(records, block, &output), PF_Err_NONE);
+    EXPECT_EQ(Assign(records.list, block, &output), PF_Err_NONE);
     EXPECT_TRUE(SameFloat(block.FloatAt(4), 0.9f));
     EXPECT_TRUE(SameFloat(block.FloatAt(8), 0.2f));
 }
 
 TEST_F(FilmParamsAssign, WritesNothingWithoutBlockOrBasicSuite)
 {
-    Records records(2, {0.15, 0.95, 0.7, 0.9, 0.3, 0.6, 33.3});
+    Records records(ThreeStrip, {0.15, 0.95, 0.7, 0.9, 0.3, 0.6, 33.3});
     RenderData rd{};
     EXPECT_EQ(ParamsAssign(&in_data, nullptr, records.list, nullptr, &output, &rd),
               PF_Err_INTERNAL_STRUCT_DAMAGED);
@@ -117,7 +91,7 @@ TEST_F(FilmParamsAssign, WritesNothingWithoutBlockOrBasicSuite)
     Block block;
     const Block garbage;
     in_data.pica_basicP = nullptr;
-    EXPECT_EQ(vmtest::ThrownCode([&] { Assign(records, block, &output); }),
+    EXPECT_EQ(vmtest::ThrownCode([&] { Assign(records.list, block, &output); }),
               PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(std::memcmp(block.bytes, garbage.bytes, sizeof block.bytes), 0);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 using namespace film_process;
+using vmtest::ExpectPixel;
 using vmtest::SameFloat;
 
 namespace {
@@ -16,14 +17,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 FilmProcessParams Params(int32_t mode, float mix = 1.0f)
 {
     return {mode, 0.8f, 1.0f, 0.7f, 1.0f, 0.7f, 1.0f, mix};
-}
-
-void ExpectPixel(const PF_PixelFloat& got, const PF_PixelFloat& want)
-{
-    EXPECT_TRUE(SameFloat(got.alpha, want.alpha)) << "alpha";
-    EXPECT_TRUE(SameFloat(got.red, want.red)) << "red";
-    EXPECT_TRUE(SameFloat(got.green, want.green)) << "green";
-    EXPECT_TRUE(SameFloat(got.blue, want.blue)) << "blue";
 }
 
 struct PixelCase {

@@ -29,13 +29,14 @@ struct ListedEffect {
     const char* module;
     const char* name;
     const char* match_name;
+    const char* category;
     uint32_t version;
 };
 constexpr ListedEffect kListed[] = {
-    {"vmLumaformPro", "vm-Lumaform", "VMRK LumaformPro", 0x300000},
-    {"vmTintara", "vm-Tintara", "VMRK Tintara", 0x180000},
-    {"vmGrayvane", "vm-Grayvane", "VMRK Grayvane", 0x180000},
-    {"vmTestbed", "vm-Testbed", "VMRK Testbed", 0x100000},
+    {"vmLumaformPro", "vm-Lumaform", "VMRK LumaformPro", "vellmora", 0x300000},
+    {"vmTintara", "vm-Tintara", "VMRK Tintara", "vellmora", 0x180000},
+    {"vmGrayvane", "vm-Grayvane", "VMRK Grayvane", "vellmora", 0x180000},
+    {kTestbed, "vm-Testbed", "VMRK Testbed", "vellmora tests", 0x100000},
 };
 
 EffectPropertyList ExpectedList(const std::string& module)
@@ -45,7 +46,7 @@ EffectPropertyList ExpectedList(const std::string& module)
         EffectPropertyList l;
         l.kind = FourCC("eFKT");
         l.name = e.name;
-        l.category = "vellmora";
+        l.category = e.category;
         l.entry_point = "EffectMain";
         l.pipl_version = {2, 0};
         l.api_version = {13, 27};
@@ -68,7 +69,9 @@ std::vector<uint8_t> ListedBytes(const Module& module, const std::string& name)
     return module.PropertyListResource();
 #else
     EXPECT_TRUE(module.PropertyListResource().empty());
-    std::ifstream file(std::string(VM_PIPL_DIR) + "/" + name + ".pipl", std::ios::binary);
+    const std::string listed = name == kTestbed ? std::string(VM_TESTBED_PIPL)
+                                                : std::string(VM_PIPL_DIR) + "/" + name + ".pipl";
+    std::ifstream file(listed, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 #endif
 }

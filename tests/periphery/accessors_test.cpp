@@ -1,10 +1,13 @@
 // The pixel accessors and the four pointers the row routines publish.
-#include "../shell/ShellFixture.h"
+#include "ExactFloat.h"
 #include "PixelAccessors.h"
 #include "RenderInternals.h"
+#include "ShellFixture.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -35,14 +38,17 @@ void ExpectSet(const AccessorSet& actual, const AccessorSet& expected)
 }
 
 // Taken while the test program starts, before any test renders anything.
+// The shell's pointers are constant-initialised, which is complete before any
+// dynamic initialisation, so this holds their first values whatever order the
+// program's files are initialised in.
 const AccessorSet kAtLoad = Published();
 
-const AccessorSet kFloatSet = {SampleInputFloat, GetPixelFloat, SetPixelFloat, GetPixelFloat};
-const AccessorSet k16Set = {SampleInput16, GetPixel16, SetPixel16, GetPixel16};
-const AccessorSet k8Set = {SampleInput8, GetPixel8, SetPixel8, GetPixel8};
-const AccessorSet kFloatBgraSet = {SampleInputFloatBGRA, GetPixelFloatBGRA, SetPixelFloatBGRA,
-                                   GetPixelFloat};
-const AccessorSet k8BgraSet = {SampleInput8BGRA, GetPixel8BGRA, SetPixel8BGRA, GetPixel8};
+constexpr AccessorSet kFloatSet = {SampleInputFloat, GetPixelFloat, SetPixelFloat, GetPixelFloat};
+constexpr AccessorSet k16Set = {SampleInput16, GetPixel16, SetPixel16, GetPixel16};
+constexpr AccessorSet k8Set = {SampleInput8, GetPixel8, SetPixel8, GetPixel8};
+constexpr AccessorSet kFloatBgraSet = {SampleInputFloatBGRA, GetPixelFloatBGRA, SetPixelFloatBGRA,
+                                       GetPixelFloat};
+constexpr AccessorSet k8BgraSet = {SampleInput8BGRA, GetPixel8BGRA, SetPixel8BGRA, GetPixel8};
 
 TEST(PixelAccessors, BeforeAnyRenderTheFloatArgbSetIsPublished)
 {
@@ -56,7 +62,7 @@ struct LayoutCase {
     AccessorSet expected;
 };
 
-const LayoutCase kLayouts[] = {
+constexpr LayoutCase kLayouts[] = {
     {"ARGB float", App::AfterEffects, PF_PixelFormat_ARGB128, kFloatSet},
     {"ARGB 16", App::AfterEffects, PF_PixelFormat_ARGB64, k16Set},
     {"ARGB 8", App::AfterEffects, PF_PixelFormat_ARGB32, k8Set},
@@ -150,121 +156,94 @@ TEST(PixelAccessors, RoutinesWithNoPixelToProcessStillPublish)
     }
 }
 
-TEST(PixelAccessors, Bgra8ReadsBlueFromTheFirstByteAndWritesTheSameBytesBack)
-{
-    World world(PrPixelFormat_BGRA_4444_8u, 2, 2);
-    const uint8_t bytes[4] = {10, 20, 30, 40};
-    std::memcpy(world.PixelAddress(1, 1), bytes, 4);
+// A pixel as it lies in memory: four channels of type T, in the layout's order.
+struct InMemory {
+    std::array<unsigned char, 16> bytes;
+    size_t size;
 
-    PF_PixelFloat pixel{};
-    GetPixel8BGRA(world.Def(), 1, 1, &pixel);
-    const float inv255 = 1.0f / 255.0f;
-    EXPECT_EQ(pixel.alpha, 40.0f * inv255);
-    EXPECT_EQ(pixel.red, 30.0f * inv255);
-    EXPECT_EQ(pixel.green, 20.0f * inv255);
-    EXPECT_EQ(pixel.blue, 10.0f * inv255);
-
-    SetPixel8BGRA(world.Def(), 0, 1, &pixel);
-    EXPECT_EQ(std::memcmp(world.PixelAddress(0, 1), bytes, 4), 0);
-}
-
-TEST(PixelAccessors, BgraFloatReadsBlueFromTheFirstFloatAndWritesTheSameBitsBack)
-{
-    World world(PrPixelFormat_BGRA_4444_32f, 2, 2);
-    const float floats[4] = {0.1f, -2.0f, std::numeric_limits<float>::infinity(), 0.75f};
-    std::memcpy(world.PixelAddress(1, 0), floats, sizeof floats);
-
-    PF_PixelFloat pixel{};
-    GetPixelFloatBGRA(world.Def(), 1, 0, &pixel);
-    EXPECT_EQ(pixel.alpha, floats[3]);
-    EXPECT_EQ(pixel.red, floats[2]);
-    EXPECT_EQ(pixel.green, floats[1]);
-    EXPECT_EQ(pixel.blue, floats[0]);
-
-    SetPixelFloatBGRA(world.Def(), 0, 1, &pixel);
-    EXPECT_EQ(std::memcmp(world.PixelAddress(0, 1), floats, sizeof floats), 0);
-}
+    template <class T> static constexpr InMemory Channels(T c0, T c1, T c2, T c3)
+    {
+        const auto raw = std::bit_cast<std::array<unsigned char, 4 * sizeof(T)>>(
+            std::array<T, 4>{c0, c1, c2, c3});
+        InMemory stored{};
+        for (size_t i = 0; i < raw.size(); ++i)
+            stored.bytes[i] = raw[i];
+        stored.size = raw.size();
+        return stored;
+    }
+};
 
 struct AccessorCase {
     const char* name;
     A_u_long format;
     PixelAccessor get, set;
-    double host[4];      // alpha, red, green, blue as the world holds them
-    PF_PixelFloat pixel; // the same as a working pixel
+    InMemory stored;     // the pixel in the world
+    PF_PixelFloat pixel; // the same as a working pixel: alpha, red, green, blue
 };
 
 constexpr float kInv255 = 1.0f / 255.0f;
-const AccessorCase kAccessors[] = {
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr AccessorCase kAccessors[] = {
     {"ARGB float",
      PF_PixelFormat_ARGB128,
      GetPixelFloat,
      SetPixelFloat,
-     {1.5, -0.25, 0.1f, 3e9},
+     InMemory::Channels<float>(1.5f, -0.25f, 0.1f, 3e9f),
      {1.5f, -0.25f, 0.1f, 3e9f}},
     {"ARGB 16",
      PF_PixelFormat_ARGB64,
      GetPixel16,
      SetPixel16,
-     {32768, 16384, 1, 0},
+     InMemory::Channels<uint16_t>(32768, 16384, 1, 0),
      {1.0f, 0.5f, 0x1p-15f, 0.0f}},
     {"ARGB 8",
      PF_PixelFormat_ARGB32,
      GetPixel8,
      SetPixel8,
-     {255, 3, 128, 0},
+     InMemory::Channels<uint8_t>(255, 3, 128, 0),
      {1.0f, 3 * kInv255, 128 * kInv255, 0.0f}},
+    // Blue first, alpha last.
     {"BGRA float",
      PrPixelFormat_BGRA_4444_32f,
      GetPixelFloatBGRA,
      SetPixelFloatBGRA,
-     {0.75, 0.5, 0.25, -1},
+     InMemory::Channels<float>(-1.0f, 0.25f, 0.5f, 0.75f),
      {0.75f, 0.5f, 0.25f, -1.0f}},
+    {"BGRA float, infinite red",
+     PrPixelFormat_BGRA_4444_32f,
+     GetPixelFloatBGRA,
+     SetPixelFloatBGRA,
+     InMemory::Channels<float>(0.1f, -2.0f, kInf, 0.75f),
+     {0.75f, kInf, -2.0f, 0.1f}},
     {"BGRA 8",
      PrPixelFormat_BGRA_4444_8u,
      GetPixel8BGRA,
      SetPixel8BGRA,
-     {40, 30, 20, 10},
+     InMemory::Channels<uint8_t>(10, 20, 30, 40),
      {40 * kInv255, 30 * kInv255, 20 * kInv255, 10 * kInv255}},
 };
 
 // Each reader and writer finds pixel (x, y) in padded worlds and in worlds
-// stored bottom-up (negative rowbytes), and a writer touches nothing else.
+// stored bottom-up (negative rowbytes), converts each channel in its place,
+// and a writer touches nothing else.
 TEST(PixelAccessors, ReadersAndWritersAddressThePixelAndConvertBothWays)
 {
     for (const AccessorCase& c : kAccessors) {
         for (const WorldOptions options : {WorldOptions{16, false}, WorldOptions{32, true}}) {
             SCOPED_TRACE(std::string(c.name) + (options.bottom_up ? " bottom-up" : " top-down"));
             World source(c.format, 3, 4, options);
-            source.SetChannels(2, 1, c.host);
+            std::memcpy(source.PixelAddress(2, 1), c.stored.bytes.data(), c.stored.size);
             PF_PixelFloat read{};
             c.get(source.Def(), 2, 1, &read);
-            EXPECT_EQ(read.alpha, c.pixel.alpha);
-            EXPECT_EQ(read.red, c.pixel.red);
-            EXPECT_EQ(read.green, c.pixel.green);
-            EXPECT_EQ(read.blue, c.pixel.blue);
+            ExpectPixel(read, c.pixel);
 
             World written(c.format, 3, 4, options), expected(c.format, 3, 4, options);
             PF_PixelFloat pixel = c.pixel;
             c.set(written.Def(), 1, 3, &pixel);
-            expected.SetChannels(1, 3, c.host);
+            std::memcpy(expected.PixelAddress(1, 3), c.stored.bytes.data(), c.stored.size);
             EXPECT_TRUE(written.SamePixels(expected));
             EXPECT_TRUE(written.GuardsIntact());
         }
-    }
-}
-
-TEST(PixelAccessors, IntegerWritersTruncate)
-{
-    PF_PixelFloat half = {0.5f, 0.5f, 0.5f, 0.5f};
-    World world8(PF_PixelFormat_ARGB32, 1, 1), world16(PF_PixelFormat_ARGB64, 1, 1);
-    SetPixel8(world8.Def(), 0, 0, &half);
-    SetPixel16(world16.Def(), 0, 0, &half);
-    double argb8[4], argb16[4];
-    world8.GetChannels(0, 0, argb8);
-    world16.GetChannels(0, 0, argb16);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(argb8[i], 127);
-        EXPECT_EQ(argb16[i], 16384);
     }
 }
 

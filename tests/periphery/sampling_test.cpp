@@ -1,6 +1,6 @@
 // Sub-pixel sampling through the host's sampling suites.
-#include "../shell/ShellFixture.h"
 #include "Sampling.h"
+#include "ShellFixture.h"
 
 #include <climits>
 #include <cmath>

@@ -1,6 +1,6 @@
 // strReplace, runScript and alert against the host's scripting engine.
-#include "../shell/ShellFixture.h"
 #include "ScriptRunner.h"
+#include "ShellFixture.h"
 
 using namespace vmhost;
 using namespace vmtest;

@@ -1,5 +1,10 @@
 #include "ModuleCatalog.h"
 
+#include "ContrastParams.h"
+#include "FilmProcessParams.h"
+#include "TestEffect.h"
+#include "WhiteBalanceParams.h"
+
 #include <filesystem>
 
 namespace vmtest {
@@ -12,7 +17,7 @@ namespace {
 std::set<std::string> RecordUpdatesIgnored()
 {
     std::set<std::string> tolerated;
-    for (int index = 3; index <= 14; ++index)
+    for (int index = contrast::kFirstModelParam; index <= contrast::kLastModelParam; ++index)
         for (const char* how : {" (error)", " (NULL)"})
             tolerated.insert("parameter UI: PF_UpdateParamUI " + std::to_string(index) + how);
     return tolerated;
@@ -21,36 +26,43 @@ std::set<std::string> RecordUpdatesIgnored()
 std::vector<CatalogModule> AllModules()
 {
     return {
-        {"vmTestbed", true,
+        {kTestbed,
+         true,
          [](Instance& i, int v) {
-             i.SetPopup(1, v % 2 ? 2 : 4); // Constant or Scale
-             i.SetFloat(2, 0.25 + 0.125 * v);
+             using namespace testbed;
+             i.SetPopup(kModeParam, (v % 2 ? kConstant : kScale) + 1);
+             i.SetFloat(kValueParam, 0.25 + 0.125 * v);
          },
          {}},
         {"vmLumaformPro", true,
          [](Instance& i, int v) {
-             i.SetPopup(1, v % 5 + 1);      // input channel
-             i.SetPopup(2, v % 4 + 1);      // colour model
-             i.SetPopup(15, v / 4 % 2 + 1); // curve
-             for (PF_ParamIndex gain = 3; gain <= 14; ++gain)
-                 if (gain != 8) i.SetFloat(gain, (v * 7 + gain * 13) % 160 - 80.0);
-             i.SetAngle(8, PF_Fixed(v * 47 % 360) << 16); // hue shift
-             i.SetFloat(16, 0.25 * (v % 5));              // boost
-             i.SetFloat(17, 100.0 - 10.0 * (v % 3));      // mix
+             using namespace contrast;
+             i.SetPopup(kInputChannelParam, v % 5 + 1);
+             i.SetPopup(kColorModeParam, v % 4 + 1);
+             i.SetPopup(kCurveModeParam, v / 4 % 2 + 1);
+             for (PF_ParamIndex gain = kFirstModelParam; gain <= kLastModelParam; ++gain)
+                 if (gain != kHueShiftParam) i.SetFloat(gain, (v * 7 + gain * 13) % 160 - 80.0);
+             i.SetAngle(kHueShiftParam, PF_Fixed(v * 47 % 360) << 16);
+             i.SetFloat(kBoostParam, 0.25 * (v % 5));
+             i.SetFloat(kMixParam, 100.0 - 10.0 * (v % 3));
          },
          RecordUpdatesIgnored()},
-        {"vmTintara", false,
+        {"vmTintara",
+         false,
          [](Instance& i, int v) {
-             i.SetPopup(1, v % 2 ? 1 : 2); // 2-Strip or 3-Strip
-             i.SetFloat(2, 0.3 + 0.05 * v); // Low Red
-             i.SetFloat(8, 40 + 5 * v);     // Mix
+             using namespace film_process;
+             i.SetPopup(kModeParam, (v % 2 ? TwoStrip : ThreeStrip) + 1);
+             i.SetFloat(kLowRedParam, 0.3 + 0.05 * v);
+             i.SetFloat(kMixParam, 40 + 5 * v);
          },
          {}},
-        {"vmGrayvane", false,
+        {"vmGrayvane",
+         false,
          [](Instance& i, int v) {
-             i.SetPopup(1, v % 2 ? 1 : 2); // Von Kries or Scale RGB
-             i.SetColor(2, {255, A_u_char(200 - 10 * v), 150, A_u_char(100 + 10 * v)});
-             i.SetFloat(3, 40 + 5 * v); // Mix
+             using namespace white_balance;
+             i.SetPopup(kMethodParam, (v % 2 ? VonKries : ScaleRgb) + 1);
+             i.SetColor(kGrayParam, {255, A_u_char(200 - 10 * v), 150, A_u_char(100 + 10 * v)});
+             i.SetFloat(kMixParam, 40 + 5 * v);
          },
          {}},
     };

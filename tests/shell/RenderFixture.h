@@ -1,42 +1,13 @@
 // Renders through the simulated host with the test effect.
 #pragma once
 
+#include "RenderRoutes.h"
 #include "ShellFixture.h"
 
 #include <cmath>
 #include <limits>
 
 namespace vmtest {
-
-struct Route {
-    const char* name;
-    vmhost::App app;
-    A_u_long format;
-    vmhost::RenderPath path;
-    PF_PixelFormat rendered_as; // RenderData.pixelFormat afterwards
-    A_long bit_depth;
-};
-
-inline const Route kRoutes[] = {
-    {"AE 8 smart", vmhost::App::AfterEffects, PF_PixelFormat_ARGB32, vmhost::RenderPath::Smart,
-     PF_PixelFormat_ARGB32, 8},
-    {"AE 8 plain", vmhost::App::AfterEffects, PF_PixelFormat_ARGB32, vmhost::RenderPath::Plain,
-     PF_PixelFormat_ARGB32, 8},
-    {"AE 16 smart", vmhost::App::AfterEffects, PF_PixelFormat_ARGB64, vmhost::RenderPath::Smart,
-     PF_PixelFormat_ARGB64, 16},
-    {"AE 16 plain", vmhost::App::AfterEffects, PF_PixelFormat_ARGB64, vmhost::RenderPath::Plain,
-     PF_PixelFormat_ARGB64, 16},
-    {"AE 32 smart", vmhost::App::AfterEffects, PF_PixelFormat_ARGB128, vmhost::RenderPath::Smart,
-     PF_PixelFormat_ARGB128, 32},
-    {"AE 32 plain", vmhost::App::AfterEffects, PF_PixelFormat_ARGB128, vmhost::RenderPath::Plain,
-     PF_PixelFormat_ARGB128, 32},
-    {"PR bgra", vmhost::App::Premiere, PrPixelFormat_BGRA_4444_8u, vmhost::RenderPath::Plain,
-     PF_PixelFormat_ARGB32, 8},
-    {"PR BGra", vmhost::App::Premiere, PrPixelFormat_BGRA_4444_32f, vmhost::RenderPath::Plain,
-     PF_PixelFormat_ARGB128, 32},
-    {"PR BGaL", vmhost::App::Premiere, PrPixelFormat_BGRA_4444_32f_Linear,
-     vmhost::RenderPath::Plain, PF_PixelFormat_ARGB128, 32},
-};
 
 // Channel values that exercise a layout: every level of the integer layouts
 // over the frame, and for float also values outside 0..1, infinities and NaN.

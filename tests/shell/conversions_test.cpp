@@ -1,3 +1,4 @@
+#include "PixelAccessors.h"
 #include "PixelConversions.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,19 @@ TEST(Conversions, IntoFloatMultipliesByTheSinglePrecisionReciprocal)
     EXPECT_EQ(f.blue, 0x1p-15f);
 }
 
+// The pixel a writer stores into a world of that one pixel.
+template <class Pixel> Pixel Written(PixelAccessor set, PF_PixelFloat pixel)
+{
+    Pixel stored{};
+    PF_LayerDef world{};
+    world.data = &stored;
+    world.rowbytes = sizeof stored;
+    world.width = world.height = 1;
+    set(&world, 0, 0, &pixel);
+    return stored;
+}
+
+// Into integers by packing and by the writers of each layout.
 TEST(Conversions, OutOfFloatTruncatesAndSaturates)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -80,6 +94,14 @@ TEST(Conversions, OutOfFloatTruncatesAndSaturates)
         EXPECT_EQ(p8.red, c.out8);
         EXPECT_EQ(b8.red, c.out8);
         EXPECT_EQ(p16.red, c.out16);
+        const PF_Pixel w8 = Written<PF_Pixel>(SetPixel8, p);
+        const PF_PixelBGRA8 wb8 = Written<PF_PixelBGRA8>(SetPixel8BGRA, p);
+        const PF_Pixel16 w16 = Written<PF_Pixel16>(SetPixel16, p);
+        for (int channel :
+             {w8.alpha, w8.red, w8.green, w8.blue, wb8.alpha, wb8.red, wb8.green, wb8.blue})
+            EXPECT_EQ(channel, c.out8);
+        for (int channel : {w16.alpha, w16.red, w16.green, w16.blue})
+            EXPECT_EQ(channel, c.out16);
     }
 }
 

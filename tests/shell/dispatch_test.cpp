@@ -13,7 +13,7 @@ void ExpectRegistration(const Registration& r)
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.name, "vm-Testbed");
     EXPECT_EQ(r.match_name, "VMRK Testbed");
-    EXPECT_EQ(r.category, "vellmora");
+    EXPECT_EQ(r.category, "vellmora tests");
     EXPECT_EQ(r.entry_point, "EffectMain");
     EXPECT_EQ(r.kind, 0x65464B54);
     EXPECT_EQ(r.api_major, 13);
@@ -30,7 +30,7 @@ TEST_F(ShellTest, RegistersThroughTheCallback)
 
 TEST_F(ShellTest, ModuleFileRegistersTheSame)
 {
-    auto module = LoadModule(ModulePath("vmTestbed"));
+    auto module = LoadModule(ModulePath(kTestbed));
     Host host(*module);
     EXPECT_EQ(host.RegisterModule(), PF_Err_NONE);
     ExpectRegistration(host.Registered());

@@ -223,7 +223,7 @@ TEST_F(RenderCommandTest, PreRenderMergesTheCheckoutIntoTheOutputRectangles)
 TEST_F(RenderCommandTest, ConcurrentRendersOfOneInstanceKeepTheirOwnSettings)
 {
     constexpr int kFrames = 12;
-    for (const Route& route : kRoutes) {
+    for (const RenderRoute& route : kRenderRoutes) {
         SCOPED_TRACE(route.name);
         Start(route.app);
         for (A_long t = 0; t < kFrames; ++t) {

@@ -127,7 +127,7 @@ TEST_F(RenderTest, PremiereRowsFollowTheExtentHintWithinBothWorlds)
 
 TEST_F(RenderTest, BottomUpWorldsAreWalkedUpwards)
 {
-    for (const Route& route : kRoutes) {
+    for (const RenderRoute& route : kRenderRoutes) {
         SCOPED_TRACE(route.name);
         Start(route.app);
         World input(route.format, 11, 6, {.row_padding = 4, .bottom_up = true});

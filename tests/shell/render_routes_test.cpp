@@ -9,7 +9,7 @@ namespace {
 
 TEST_F(RenderTest, EveryRoutePassesPixelsThroughUnchanged)
 {
-    for (const Route& route : kRoutes) {
+    for (const RenderRoute& route : kRenderRoutes) {
         SCOPED_TRACE(route.name);
         testbed::ResetRecorder();
         Start(route.app);
@@ -28,7 +28,7 @@ TEST_F(RenderTest, EveryRoutePassesPixelsThroughUnchanged)
 
 TEST_F(RenderTest, ProcessSeesEachColumnAndRowAndABlockFilledForThisRender)
 {
-    for (const Route& route : kRoutes) {
+    for (const RenderRoute& route : kRenderRoutes) {
         if (route.bit_depth != 32) continue;
         SCOPED_TRACE(route.name);
         Start(route.app);
@@ -52,7 +52,7 @@ TEST_F(RenderTest, ProcessSeesEachColumnAndRowAndABlockFilledForThisRender)
 
 TEST_F(RenderTest, RowsShareMemoryWhenInputIsOutput)
 {
-    for (const Route& route : kRoutes) {
+    for (const RenderRoute& route : kRenderRoutes) {
         SCOPED_TRACE(route.name);
         Start(route.app);
         SetMode(testbed::kScale, 0.5);
@@ -72,7 +72,7 @@ TEST_F(RenderTest, IntegerStoresSaturateOutOfRangeAndNaN)
         double value;
         int out8, out16;
     } cases[] = {{2.0, 255, 32768}, {-1.0, 0, 0}, {std::nan(""), 0, 0}, {0.5, 127, 16384}};
-    for (const Route& route : kRoutes) {
+    for (const RenderRoute& route : kRenderRoutes) {
         if (route.bit_depth == 32) continue;
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << route.name << " " << c.value);
@@ -89,7 +89,7 @@ TEST_F(RenderTest, IntegerStoresSaturateOutOfRangeAndNaN)
 
 TEST_F(RenderTest, EmptyOutputProcessesNothing)
 {
-    for (const Route& route : kRoutes) {
+    for (const RenderRoute& route : kRenderRoutes) {
         SCOPED_TRACE(route.name);
         testbed::ResetRecorder();
         Start(route.app);

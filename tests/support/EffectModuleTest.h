@@ -1,10 +1,12 @@
 // Tests that drive one effect module, loaded from its file, through the
 // simulated host: a host with global data, an instance with its parameters
 // and sequence data, frames rendered in every layout, and at the end a check
-// that the module holds nothing any more.
+// that the module holds nothing any more; and the checks every effect passes
+// the same way.
 #pragma once
 
 #include "HostTest.h"
+#include "RenderRoutes.h"
 
 #include <cstring>
 #include <memory>
@@ -12,34 +14,6 @@
 #include <vector>
 
 namespace vmtest {
-
-// Where and how a frame is rendered.
-struct RenderCase {
-    const char* label;
-    vmhost::App app;
-    vmhost::RenderPath path;
-    A_u_long format;
-};
-
-// Every depth in After Effects by both render commands, and Premiere Pro's
-// 8-bit and float blue-green-red-alpha formats.
-inline const std::vector<RenderCase>& AllRenderCases()
-{
-    using vmhost::App;
-    using vmhost::RenderPath;
-    static const std::vector<RenderCase> cases = {
-        {"AE 8 smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB32},
-        {"AE 8 plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB32},
-        {"AE 16 smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB64},
-        {"AE 16 plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB64},
-        {"AE float smart", App::AfterEffects, RenderPath::Smart, PF_PixelFormat_ARGB128},
-        {"AE float plain", App::AfterEffects, RenderPath::Plain, PF_PixelFormat_ARGB128},
-        {"Pr bgra", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_8u},
-        {"Pr BGra", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_32f},
-        {"Pr BGaL", App::Premiere, RenderPath::Plain, PrPixelFormat_BGRA_4444_32f_Linear},
-    };
-    return cases;
-}
 
 // One pixel through a render: the input in units of full scale, 0 or 1 only,
 // so that it is exact at every depth; the expected output as the world holds
@@ -50,6 +24,45 @@ struct PixelCase {
     double out16[4];
     double out8[4];
 };
+
+// A popup at its first choice, as parameter setup declares it.
+inline void ExpectPopup(const PF_ParamDef& def, const char* name, A_short num_choices,
+                        const char* choices)
+{
+    SCOPED_TRACE(name);
+    EXPECT_STREQ(def.name, name);
+    EXPECT_EQ(def.param_type, PF_Param_POPUP);
+    EXPECT_EQ(def.u.pd.num_choices, num_choices);
+    EXPECT_EQ(def.u.pd.value, 1);
+    EXPECT_EQ(def.u.pd.dephault, 1);
+    EXPECT_STREQ(def.u.pd.u.namesptr, choices);
+}
+
+// A float slider from 0 to max, two decimals, at its default.
+struct FloatSlider {
+    const char* name;
+    float dephault;
+    float max;
+    PF_ValueDisplayFlags display;
+};
+
+inline void ExpectFloatSlider(const PF_ParamDef& def, const FloatSlider& e)
+{
+    SCOPED_TRACE(e.name);
+    EXPECT_STREQ(def.name, e.name);
+    EXPECT_EQ(def.param_type, PF_Param_FLOAT_SLIDER);
+    const PF_FloatSliderDef& s = def.u.fs_d;
+    EXPECT_EQ(s.dephault, e.dephault);
+    EXPECT_EQ(s.value, double(e.dephault)); // the single-precision default, widened
+    EXPECT_EQ(s.valid_min, 0.0f);
+    EXPECT_EQ(s.slider_min, 0.0f);
+    EXPECT_EQ(s.valid_max, e.max);
+    EXPECT_EQ(s.slider_max, e.max);
+    EXPECT_EQ(s.precision, 2);
+    EXPECT_EQ(s.display_flags, e.display);
+    EXPECT_EQ(s.curve_tolerance, 0.05f);
+    EXPECT_EQ(s.fs_flags, 0);
+}
 
 class EffectModuleTest : public ::testing::Test {
 protected:
@@ -79,6 +92,64 @@ protected:
     }
 
     vmhost::Host& TheHost() { return *host_; }
+    vmhost::Instance& TheInstance() { return *instance_; }
+
+    // Parameter setup reports count parameters (the input layer included) and
+    // declares each with its index as its id and no flags; the host stays set
+    // up for the test to look at the definitions.
+    void ExpectDeclaredParameters(A_long count)
+    {
+        vmhost::Instance& instance = SetUpHost();
+        PF_OutData out{};
+        ASSERT_EQ(host_->ParamsSetup(instance, &out), PF_Err_NONE);
+        EXPECT_EQ(out.num_params, count);
+        const std::vector<PF_ParamDef>& defs = instance.Definitions();
+        ASSERT_EQ(defs.size(), size_t(count));
+        for (A_long i = 1; i < count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(defs[size_t(i)].uu.id, i);
+            EXPECT_EQ(defs[size_t(i)].flags, 0);
+            EXPECT_EQ(defs[size_t(i)].ui_flags, 0);
+        }
+    }
+
+    // The host refusing a parameter ends parameter setup with its error: the
+    // parameters after it are not offered and the count is left as it was.
+    void ExpectRefusedParameterEndsSetup(PF_ParamIndex refused)
+    {
+        vmhost::Instance& instance = SetUpHost();
+        const std::vector<PF_ParamDef>& defs = instance.Definitions();
+        ASSERT_LT(size_t(refused) + 1, defs.size());
+        const std::string refused_name = defs[size_t(refused)].name;
+        const std::string next_name = defs[size_t(refused) + 1].name;
+        host_->Calls().ClearLog();
+        host_->Calls().Fail("add_param " + refused_name, {.code = PF_Err_OUT_OF_MEMORY});
+        PF_OutData out{};
+        out.num_params = 77;
+        EXPECT_EQ(host_->ParamsSetup(instance, &out), PF_Err_OUT_OF_MEMORY);
+        EXPECT_EQ(out.num_params, 77);
+        EXPECT_EQ(instance.Definitions().size(), size_t(refused)); // the layer and those before
+        EXPECT_EQ(host_->Calls().Count("add_param " + next_name), 0);
+        SetDownHost();
+    }
+
+    // A plain render in a host that hands over no basic suite fails with
+    // PF_Err_BAD_CALLBACK_PARAM and leaves the output untouched.
+    void ExpectPlainRenderWithoutBasicSuiteFails()
+    {
+        vmhost::Instance& instance = SetUpHost();
+        vmhost::World input(PF_PixelFormat_ARGB32, 2, 2);
+        vmhost::World output(PF_PixelFormat_ARGB32, 2, 2);
+        vmhost::World untouched(PF_PixelFormat_ARGB32, 2, 2);
+        input.Fill(0xFF);
+        output.Fill(0x33);
+        untouched.Fill(0x33);
+        host_->OfferBasicSuite(false);
+        EXPECT_EQ(host_->PlainRender(instance, input, &output), PF_Err_BAD_CALLBACK_PARAM);
+        host_->OfferBasicSuite(true);
+        EXPECT_TRUE(output.SamePixels(untouched));
+        SetDownHost();
+    }
 
     // What the module tells the host about itself: about text, registration,
     // version word and the flat size of its sequence data.
@@ -132,9 +203,9 @@ protected:
     }
 
     // Renders the pixels as one row of a frame and compares every output pixel.
-    void RenderAndCheck(const RenderCase& c, const std::vector<PixelCase>& pixels)
+    void RenderAndCheck(const RenderRoute& c, const std::vector<PixelCase>& pixels)
     {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(c.name);
         const auto width = A_long(pixels.size());
         vmhost::World input(c.format, width, 1);
         vmhost::World output(c.format, width, 1);
@@ -152,6 +223,16 @@ protected:
             double got[4];
             output.GetChannels(x, 0, got);
             for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], Expected(p, output.PixelLayout(), i));
+        }
+    }
+
+    // The pixels through every route, each in a host of its own.
+    void RenderAndCheckEveryRoute(const std::vector<PixelCase>& pixels)
+    {
+        for (const RenderRoute& route : kRenderRoutes) {
+            SetUpHost(route.app);
+            RenderAndCheck(route, pixels);
+            SetDownHost();
         }
     }
 

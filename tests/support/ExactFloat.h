@@ -2,21 +2,50 @@
 // in another order may differ in its last bit, and that is a fault.
 #pragma once
 
+#include "AE_Effect.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace vmtest {
 
-// Equal bits; any NaN matches any NaN.
-inline ::testing::AssertionResult SameFloat(float actual, float expected)
+// The float's bits as an integer that grows with the value, both zeros at 0,
+// so that the distance between two is their distance in units in the last place.
+inline int64_t OrderedBits(float f)
 {
-    if (std::isnan(actual) && std::isnan(expected)) return ::testing::AssertionSuccess();
-    if (std::bit_cast<uint32_t>(actual) == std::bit_cast<uint32_t>(expected))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hexfloat << actual << " is not " << expected;
+    const auto i = std::bit_cast<int32_t>(f);
+    const int64_t magnitude = i & 0x7FFFFFFF;
+    return i < 0 ? -magnitude : magnitude;
+}
+
+// Equal bits (any NaN matches any NaN) or, with ulps, that many units in the
+// last place apart at most.
+inline ::testing::AssertionResult SameFloat(float actual, float expected, int64_t ulps = 0)
+{
+    if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
+    if (!std::isnan(expected) && !std::isnan(actual)) {
+        const int64_t distance = std::llabs(OrderedBits(actual) - OrderedBits(expected));
+        const bool same_bits = std::bit_cast<uint32_t>(actual) == std::bit_cast<uint32_t>(expected);
+        if (ulps == 0 ? same_bits : distance <= ulps) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << std::hexfloat << actual << " (" << std::defaultfloat << actual << ") where "
+           << std::hexfloat << expected << " (" << std::defaultfloat << expected
+           << ") was expected within " << ulps << " ulp";
+}
+
+// Every channel the same, as SameFloat has it.
+inline void ExpectPixel(const PF_PixelFloat& actual, const PF_PixelFloat& expected,
+                        int64_t ulps = 0)
+{
+    EXPECT_TRUE(SameFloat(actual.alpha, expected.alpha, ulps)) << "alpha";
+    EXPECT_TRUE(SameFloat(actual.red, expected.red, ulps)) << "red";
+    EXPECT_TRUE(SameFloat(actual.green, expected.green, ulps)) << "green";
+    EXPECT_TRUE(SameFloat(actual.blue, expected.blue, ulps)) << "blue";
 }
 
 } // namespace vmtest

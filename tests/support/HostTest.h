@@ -38,9 +38,13 @@ PF_Err ThrownCode(F&& call)
     return PF_Err_NONE;
 }
 
-// Path of a module built next to the tests (set by CMake).
+// The tests' own effect, built beside the tests rather than among the plug-ins.
+inline constexpr char kTestbed[] = "vmTestbed";
+
+// Path of a module the build makes (set by CMake).
 inline std::string ModulePath(const std::string& name)
 {
+    if (name == kTestbed) return VM_TESTBED_MODULE;
     return std::string(VM_MODULE_DIR) + "/" + name + VM_MODULE_SUFFIX;
 }
 

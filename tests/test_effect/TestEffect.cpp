@@ -5,7 +5,7 @@
 
 extern const char EFFECT_NAME[] = "vm-Testbed";
 extern const char EFFECT_MATCH_NAME[] = "VMRK Testbed";
-extern const char EFFECT_CATEGORY[] = "vellmora";
+extern const char EFFECT_CATEGORY[] = "vellmora tests"; // not among the plug-ins
 extern const char EFFECT_DESCRIPTION[] = "Drives the effect shell in tests";
 extern const A_long MAJOR_VERSION = 2;
 extern const A_long MINOR_VERSION = 0;

@@ -1,9 +1,8 @@
 // The white-balance ParamsAssign called directly on a parameter block that
 // holds garbage: every field, the whole gain matrix included, is rewritten.
 #include "ExactFloat.h"
-#include "GarbageBlock.h"
 #include "HostTest.h"
-#include "SPBasic.h"
+#include "ParamsAssignTest.h"
 #include "WhiteBalanceParams.h"
 
 #include <cstdint>
@@ -16,20 +15,13 @@ namespace {
 
 using vmtest::kGarbage;
 
-// Checked-out parameter records as a render hands them over.
-struct Records {
-    PF_ParamDef defs[kParamCount] = {};
-    PF_ParamDef* list[kParamCount] = {};
-
-    Records(A_long method, PF_Pixel gray, double mix)
+// "Method", "Select a gray color" and "Mix".
+struct Records : vmtest::ParamRecords<kParamCount> {
+    Records(BalanceMethod method, PF_Pixel gray, double mix)
     {
-        for (A_long i = 1; i < kParamCount; ++i) list[i] = &defs[i];
-        defs[kMethodParam].param_type = PF_Param_POPUP;
-        defs[kMethodParam].u.pd.value = method;
-        defs[kGrayParam].param_type = PF_Param_COLOR;
-        defs[kGrayParam].u.cd.value = gray;
-        defs[kMixParam].param_type = PF_Param_FLOAT_SLIDER;
-        defs[kMixParam].u.fs_d.value = mix;
+        Popup(kMethodParam, method + 1);
+        Color(kGrayParam, gray);
+        Slider(kMixParam, mix);
     }
 };
 
@@ -38,15 +30,8 @@ struct Block : vmtest::GarbageBlock {
     float Gain(int row, int column) const { return FloatAt(size_t(24 + 12 * row + 4 * column)); }
 };
 
-class WhiteBalanceParamsAssign : public ::testing::Test {
-protected:
-    PF_Err Assign(Records& records, Block& block, PF_LayerDef* output)
-    {
-        RenderData rd{};
-        rd.params = block.bytes;
-        return ParamsAssign(&in_data, nullptr, records.list, nullptr, output, &rd);
-    }
-
+class WhiteBalanceParamsAssign : public vmtest::ParamsAssignTest {
+  protected:
     // The diagonal as given; every other entry 0 whatever the block held.
     void ExpectGains(const Block& block, float g0, float g1, float g2)
     {
@@ -57,21 +42,13 @@ protected:
                 EXPECT_TRUE(SameFloat(block.Gain(row, column), row == column ? diagonal[row] : 0.0f));
             }
     }
-
-    SPBasicSuite basic{}; // nothing is acquired through it
-    PF_InData in_data = [this] {
-        PF_InData in{};
-        in.pica_basicP = &basic;
-        return in;
-    }();
-    PF_LayerDef output{};
 };
 
 TEST_F(WhiteBalanceParamsAssign, RewritesEveryFieldAtItsOffset)
 {
-    Records records(2, {77, 200, 150, 100}, 33.3);
+    Records records(ScaleRgb, {77, 200, 150, 100}, 33.3);
     Block block;
-    EXPECT_EQ(Assign(records, block, &output), PF_Err_NONE);
+    EXPECT_EQ(Assign(records.list, block, &output), PF_Err_NONE);
     EXPECT_EQ(block.IntAt(0), ScaleRgb);
     // Channels times the float nearest 1/255: for 200 and 100 a division by
     // 255 ends one bit lower.
@@ -88,25 +65,37 @@ TEST_F(WhiteBalanceParamsAssign, GainsFromThePickedColour)
 {
     const struct {
         const char* what;
-        A_long method;
+        BalanceMethod method;
         PF_Pixel gray;
         float g0, g1, g2;
     } cases[] = {
-        {"default grey, Von Kries", 1, {255, 128, 128, 128}, 0x1.fe33fap-1f, 0x1.fe5b2ep-1f,
+        {"default grey, Von Kries",
+         VonKries,
+         {255, 128, 128, 128},
+         0x1.fe33fap-1f,
+         0x1.fe5b2ep-1f,
          0x1.ff6132p-1f},
-        {"default grey, Scale RGB", 2, {255, 128, 128, 128}, 0x1.fdffbap-1f, 0x1.fdffbap-1f,
+        {"default grey, Scale RGB",
+         ScaleRgb,
+         {255, 128, 128, 128},
+         0x1.fdffbap-1f,
+         0x1.fdffbap-1f,
          0x1.fdffbap-1f},
-        {"200 150 100, Von Kries", 1, {255, 200, 150, 100}, 0x1.86eec4p-1f, 0x1.a2f1bap-1f,
+        {"200 150 100, Von Kries",
+         VonKries,
+         {255, 200, 150, 100},
+         0x1.86eec4p-1f,
+         0x1.a2f1bap-1f,
          0x1.2c9b6cp+0f},
-        {"black, Von Kries", 1, {255, 0, 0, 0}, 500000, 500000, 500000},
-        {"black, Scale RGB", 2, {255, 0, 0, 0}, 500000, 500000, 500000},
+        {"black, Von Kries", VonKries, {255, 0, 0, 0}, 500000, 500000, 500000},
+        {"black, Scale RGB", ScaleRgb, {255, 0, 0, 0}, 500000, 500000, 500000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Records records(c.method, c.gray, 100);
         Block block;
-        EXPECT_EQ(Assign(records, block, &output), PF_Err_NONE);
-        EXPECT_EQ(block.IntAt(0), c.method - 1);
+        EXPECT_EQ(Assign(records.list, block, &output), PF_Err_NONE);
+        EXPECT_EQ(block.IntAt(0), c.method);
         EXPECT_TRUE(SameFloat(block.FloatAt(20), 1.0f));
         ExpectGains(block, c.g0, c.g1, c.g2);
     }
@@ -114,11 +103,11 @@ TEST_F(WhiteBalanceParamsAssign, GainsFromThePickedColour)
 
 TEST_F(WhiteBalanceParamsAssign, PickedAlphaChangesOnlyGrayAlpha)
 {
-    Records opaque(1, {255, 200, 150, 100}, 100);
-    Records clear(1, {0, 200, 150, 100}, 100);
+    Records opaque(VonKries, {255, 200, 150, 100}, 100);
+    Records clear(VonKries, {0, 200, 150, 100}, 100);
     Block a, b;
-    EXPECT_EQ(Assign(opaque, a, &output), PF_Err_NONE);
-    EXPECT_EQ(Assign(clear, b, &output), PF_Err_NONE);
+    EXPECT_EQ(Assign(opaque.list, a, &output), PF_Err_NONE);
+    EXPECT_EQ(Assign(clear.list, b, &output), PF_Err_NONE);
     EXPECT_TRUE(SameFloat(a.FloatAt(4), 1.0f));
     EXPECT_TRUE(SameFloat(b.FloatAt(4), 0.0f));
     EXPECT_EQ(std::memcmp(a.bytes + 8, b.bytes + 8, 52), 0);
@@ -126,18 +115,18 @@ TEST_F(WhiteBalanceParamsAssign, PickedAlphaChangesOnlyGrayAlpha)
 
 TEST_F(WhiteBalanceParamsAssign, WritesNothingWithoutBlockOutputOrBasicSuite)
 {
-    Records records(2, {77, 200, 150, 100}, 33.3);
+    Records records(ScaleRgb, {77, 200, 150, 100}, 33.3);
     RenderData rd{};
     EXPECT_EQ(ParamsAssign(&in_data, nullptr, records.list, nullptr, &output, &rd),
               PF_Err_INTERNAL_STRUCT_DAMAGED);
 
     const Block garbage;
     Block block;
-    EXPECT_EQ(Assign(records, block, nullptr), PF_Err_NONE);
+    EXPECT_EQ(Assign(records.list, block, nullptr), PF_Err_NONE);
     EXPECT_EQ(std::memcmp(block.bytes, garbage.bytes, sizeof block.bytes), 0);
 
     in_data.pica_basicP = nullptr;
-    EXPECT_EQ(vmtest::ThrownCode([&] { Assign(records, block, &output); }),
+    EXPECT_EQ(vmtest::ThrownCode([&] { Assign(records.list, block, &output); }),
               PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(std::memcmp(block.bytes, garbage.bytes, sizeof block.bytes), 0);
 }

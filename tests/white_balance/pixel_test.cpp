@@ -7,6 +7,7 @@
 #include <limits>
 
 using namespace white_balance;
+using vmtest::ExpectPixel;
 using vmtest::SameFloat;
 
 namespace {
@@ -26,14 +27,6 @@ WhiteBalanceParams Params(int32_t method, const Vec3& gray, float mix = 1.0f)
     p.mix = mix;
     DeriveGainMatrix(method, gray, p.gainMatrix);
     return p;
-}
-
-void ExpectPixel(const PF_PixelFloat& got, const PF_PixelFloat& want)
-{
-    EXPECT_TRUE(SameFloat(got.alpha, want.alpha)) << "alpha";
-    EXPECT_TRUE(SameFloat(got.red, want.red)) << "red";
-    EXPECT_TRUE(SameFloat(got.green, want.green)) << "green";
-    EXPECT_TRUE(SameFloat(got.blue, want.blue)) << "blue";
 }
 
 TEST(WhiteBalancePixel, Transforms)
