@@ -45,6 +45,16 @@ float Quieted(float value)
     return value;
 }
 
+// A float as a value of type T: a float passes (quieted), an integer is
+// quantized onto 0..max.
+template <class T> T FromFloat(float v, uint32_t max)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return Quieted(v);
+    else
+        return T(Quantize(v, max));
+}
+
 // A file sample within the file's range: an integer type holds no more than
 // its maximum.
 float WithinFile(float value, SampleType type)
@@ -123,12 +133,7 @@ std::function<void(const void*, void*)> InFunction(int width, Order order, int d
     std::vector<Host> table;
     if constexpr (!std::is_floating_point_v<File>)
         table = Table<File, Host>([&](size_t v) { return ToHostChannel(float(v), type, depth); });
-    auto from_float = [depth](float v) -> Host {
-        if constexpr (std::is_floating_point_v<Host>)
-            return Quieted(v);
-        else
-            return Host(Quantize(v, HostMax(depth)));
-    };
+    auto from_float = [max = HostMax(depth)](float v) { return FromFloat<Host>(v, max); };
     return RowFunction<File, Host>(width, order, true, std::move(table), from_float);
 }
 
@@ -141,11 +146,8 @@ std::function<void(const void*, void*)> OutFunction(int width, Order order, int 
     if constexpr (!std::is_floating_point_v<Host>)
         table = Table<Host, File>(
             [&](size_t v) { return WithinFile(FromHostChannel(double(v), depth, type), type); });
-    auto from_float = [type](float v) -> File {
-        if constexpr (std::is_floating_point_v<File>)
-            return Quieted(v);
-        else
-            return File(Quantize(v, uint32_t(MaxSample(type))));
+    auto from_float = [max = uint32_t(MaxSample(type))](float v) {
+        return FromFloat<File>(v, max);
     };
     return RowFunction<Host, File>(width, order, false, std::move(table), from_float);
 }

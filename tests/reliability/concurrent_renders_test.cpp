@@ -46,7 +46,8 @@ class ConcurrentRenders : public testing::TestWithParam<Param> {};
 
 TEST_P(ConcurrentRenders, EachFrameEqualsItsRenderAlone)
 {
-    const auto& [module, app] = GetParam();
+    const CatalogModule& module = GetParam().module;
+    const App app = GetParam().app;
     auto loaded = LoadModule(ModulePath(module.name));
     Host host(*loaded, app);
     host.SetIterateThreads(3);
