@@ -18,8 +18,7 @@ constexpr A_long kHeight = 1080;
 constexpr double kPixels = double(kWidth) * kHeight;
 
 // Seconds per call of f, the best of a few runs.
-template <class F>
-double BestSeconds(F&& f, int runs = 5)
+template <class F> double BestSeconds(F&& f, int runs = 5)
 {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {

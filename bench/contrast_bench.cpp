@@ -48,12 +48,17 @@ void FillFrame(vmhost::World& world)
 // What a render's ParamsAssign makes of the instance's values, for the bare loop.
 ContrastParams BlockOf(A_long mode, A_long curve)
 {
-    return {0.25f, {0.7f, 0.35f, 0.8f, 0.6f}, mode - 1, Luminance, curve - 1, 1.5f, 0.9f,
-            curve == 2 ? biasFast : biasKPG};
+    return {.hueShift = 0.25f,
+            .gain = {0.7f, 0.35f, 0.8f, 0.6f},
+            .colorMode = mode - 1,
+            .inputChannel = Luminance,
+            .curveMode = curve - 1,
+            .boost = 1.5f,
+            .mix = 0.9f,
+            .curve = curve == 2 ? biasFast : biasKPG};
 }
 
-template <class Layout>
-void BM_Contrast(benchmark::State& state, A_u_long format)
+template <class Layout> void BM_Contrast(benchmark::State& state, A_u_long format)
 {
     const A_long mode = A_long(state.range(kMode)), curve = A_long(state.range(kCurve));
     auto module = vmhost::LinkedModule(EffectMain, PluginDataEntryFunction);

@@ -96,7 +96,8 @@ const PF_ANSICallbacksSuite1 kAnsiSuite = {Sprintf<ThroughSuites>, Strcpy<Throug
 PF_Err AddParam(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDefPtr def)
 {
     Instance& instance = *Instance::FromRef(ref);
-    const std::string name = def ? std::string(def->name, strnlen(def->name, sizeof def->name)) : "";
+    const std::string name =
+        def ? std::string(def->name, strnlen(def->name, sizeof def->name)) : "";
     if (Fault f = instance.Owner().Calls().Enter("add_param", name)) return f.code;
     if (!def || index != -1) return PF_Err_BAD_CALLBACK_PARAM;
     return instance.AddParam(*def);

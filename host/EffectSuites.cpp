@@ -48,12 +48,11 @@ PF_Err GetPremierePixelFormat(PF_EffectWorld* world, PrPixelFormat* format)
     return PF_Err_NONE;
 }
 
-const PF_PixelFormatSuite1 kPixelFormatSuite = {AddSupportedPixelFormat,
-                                                ClearSupportedPixelFormats, GetPremierePixelFormat};
+const PF_PixelFormatSuite1 kPixelFormatSuite = {AddSupportedPixelFormat, ClearSupportedPixelFormats,
+                                                GetPremierePixelFormat};
 
 // ------------------------------------------------------------ AEGP Utility Suite 7
 const AEGP_UtilitySuite7 kUtilitySuite7 = {RegisterWithAEGP};
-
 
 } // namespace
 

@@ -28,7 +28,9 @@ PF_Err RegisterEffectCB(PF_PluginDataPtr ptr, const A_u_char* name, const A_u_ch
     Host& host = *static_cast<Host*>(ptr);
     Registration r = host.Registered();
     ++r.calls;
-    auto text = [](const A_u_char* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : ""; };
+    auto text = [](const A_u_char* s) {
+        return s ? std::string(reinterpret_cast<const char*>(s)) : "";
+    };
     r.name = text(name);
     r.match_name = text(match_name);
     r.category = text(category);
@@ -48,8 +50,10 @@ struct ParamArray {
     explicit ParamArray(const Instance& instance)
     {
         const size_t count = std::max<size_t>(instance.Definitions().size(), 1);
-        for (size_t i = 0; i < count; ++i) records.push_back(instance.Value(PF_ParamIndex(i)));
-        for (auto& r : records) pointers.push_back(&r);
+        for (size_t i = 0; i < count; ++i)
+            records.push_back(instance.Value(PF_ParamIndex(i)));
+        for (auto& r : records)
+            pointers.push_back(&r);
     }
     PF_ParamDef** Get() { return pointers.data(); }
 };
@@ -173,7 +177,8 @@ long Host::SuitesOutstanding() const
 {
     std::lock_guard lock(mutex_);
     long out = 0;
-    for (const auto& [key, entry] : suites_) out += entry.acquired - entry.released;
+    for (const auto& [key, entry] : suites_)
+        out += entry.acquired - entry.released;
     return out;
 }
 
@@ -380,10 +385,11 @@ namespace {
 // The worlds of one command on this thread; everything handed out is released
 // when the command ends, as a real host does.
 class FrameScope {
-public:
-    FrameScope(std::mutex& mutex, std::map<std::pair<Instance*, std::thread::id>,
-                                           std::unique_ptr<FrameContext>>& frames,
-               Instance& instance, World* input, World* output)
+  public:
+    FrameScope(
+        std::mutex& mutex,
+        std::map<std::pair<Instance*, std::thread::id>, std::unique_ptr<FrameContext>>& frames,
+        Instance& instance, World* input, World* output)
         : mutex_(mutex), frames_(frames), key_(&instance, std::this_thread::get_id())
     {
         auto frame = std::make_unique<FrameContext>();
@@ -398,7 +404,7 @@ public:
         frames_.erase(key_);
     }
 
-private:
+  private:
     std::mutex& mutex_;
     std::map<std::pair<Instance*, std::thread::id>, std::unique_ptr<FrameContext>>& frames_;
     std::pair<Instance*, std::thread::id> key_;
@@ -434,8 +440,7 @@ PF_Err Host::SmartRender(Instance& instance, World& input, World& output, A_long
     PF_OutData local{};
     PF_InData in = MakeInData(&instance);
     in.current_time = time;
-    return Send(PF_Cmd_SMART_RENDER, &instance, out ? *out : local, nullptr, nullptr, &extra,
-                &in);
+    return Send(PF_Cmd_SMART_RENDER, &instance, out ? *out : local, nullptr, nullptr, &extra, &in);
 }
 
 PF_Err Host::PlainRender(Instance& instance, World& input, World* output, A_long time,

@@ -45,13 +45,13 @@ struct ScriptRun {
 // The scripting engine: records every script it is handed and answers each
 // with the text and error code a test set (by default "" and success).
 class ScriptEngine {
-public:
+  public:
     void SetAnswer(std::string text, PF_Err error = PF_Err_NONE);
     std::vector<ScriptRun> Runs() const;
     // Records the run; gives the answer's text and error.
     std::pair<std::string, PF_Err> Run(ScriptRun run);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<ScriptRun> runs_;
     std::string text_;
@@ -72,7 +72,7 @@ enum class RenderPath { Smart, Plain };
 enum class AegpObject { EffectRef, StreamRef, MemHandle };
 
 class Host {
-public:
+  public:
     explicit Host(const Module& module, App app = App::AfterEffects);
     ~Host();
     Host(const Host&) = delete;
@@ -165,7 +165,7 @@ public:
     // Host side of the smart-render callbacks.
     FrameContext* Frame(Instance& instance);
 
-private:
+  private:
     friend class HostScope;
     const Module& module_;
     App app_;
@@ -197,13 +197,13 @@ private:
 
 // Makes a host current on the calling thread for the scope's life.
 class HostScope {
-public:
+  public:
     explicit HostScope(Host& host);
     ~HostScope();
     HostScope(const HostScope&) = delete;
     HostScope& operator=(const HostScope&) = delete;
 
-private:
+  private:
     Host* previous_;
 };
 

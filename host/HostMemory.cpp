@@ -17,7 +17,8 @@ void* NewBlock(A_u_longlong size)
 
 HostMemory::~HostMemory()
 {
-    for (auto& [handle, block] : blocks_) std::free(block->data);
+    for (auto& [handle, block] : blocks_)
+        std::free(block->data);
 }
 
 PF_Handle HostMemory::New(A_u_longlong size)

@@ -11,7 +11,7 @@
 namespace vmhost {
 
 class HostMemory {
-public:
+  public:
     ~HostMemory();
 
     // New blocks are filled with 0xCD, as memory from a real host holds whatever it held.
@@ -28,7 +28,7 @@ public:
     long BadOperations() const; // operations on handles that were not alive
     void NoteBadOperation();
 
-private:
+  private:
     struct Block {
         void* data = nullptr; // the handle is the address of this member
         A_u_longlong size = 0;

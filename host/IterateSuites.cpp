@@ -24,8 +24,7 @@ bool AreaFits(const PF_EffectWorld* src, const PF_EffectWorld* dst, const PF_Rec
     return left >= 0 && top >= 0 && right <= src->width && bottom <= src->height;
 }
 
-template <class Pixel>
-Pixel* PixelOf(PF_EffectWorld* world, long x, long y)
+template <class Pixel> Pixel* PixelOf(PF_EffectWorld* world, long x, long y)
 {
     return reinterpret_cast<Pixel*>(static_cast<char*>(world->data) + int64_t(y) * world->rowbytes +
                                     int64_t(x) * int64_t(sizeof(Pixel)));
@@ -33,8 +32,8 @@ Pixel* PixelOf(PF_EffectWorld* world, long x, long y)
 
 template <class Pixel, class PixelFn>
 PF_Err IterateOrigin(const char* suite, PF_InData* /*in_data*/, A_long /*base*/, A_long /*final*/,
-                     PF_EffectWorld* src, const PF_Rect* area, const PF_Point* origin,
-                     void* refcon, PixelFn pix_fn, PF_EffectWorld* dst)
+                     PF_EffectWorld* src, const PF_Rect* area, const PF_Point* origin, void* refcon,
+                     PixelFn pix_fn, PF_EffectWorld* dst)
 {
     Host& host = Host::Current();
     if (Fault f = host.Calls().Enter("iterate_origin", suite))
@@ -54,8 +53,9 @@ PF_Err IterateOrigin(const char* suite, PF_InData* /*in_data*/, A_long /*base*/,
         HostScope scope(host);
         for (long y = next_row++; y < area->bottom && !first_err.load(); y = next_row++) {
             for (long x = area->left; x < area->right; ++x) {
-                const PF_Err err = pix_fn(refcon, x, y, PixelOf<Pixel>(src, x + origin->h, y + origin->v),
-                                          PixelOf<Pixel>(dst, x, y));
+                const PF_Err err =
+                    pix_fn(refcon, x, y, PixelOf<Pixel>(src, x + origin->h, y + origin->v),
+                           PixelOf<Pixel>(dst, x, y));
                 if (err) {
                     PF_Err none = PF_Err_NONE;
                     first_err.compare_exchange_strong(none, err);
@@ -67,15 +67,17 @@ PF_Err IterateOrigin(const char* suite, PF_InData* /*in_data*/, A_long /*base*/,
     const long rows = long(area->bottom) - area->top;
     const int threads = int(std::clamp<long>(rows, 1, std::max(1, host.IterateThreads())));
     std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
     work();
-    for (auto& t : pool) t.join();
+    for (auto& t : pool)
+        t.join();
     return first_err.load();
 }
 
 PF_Err Iterate8(PF_InData* in_data, A_long base, A_long final, PF_EffectWorld* src,
-                const PF_Rect* area, const PF_Point* origin, void* refcon,
-                PF_IteratePixel8Func fn, PF_EffectWorld* dst)
+                const PF_Rect* area, const PF_Point* origin, void* refcon, PF_IteratePixel8Func fn,
+                PF_EffectWorld* dst)
 {
     return IterateOrigin<PF_Pixel>(kPFIterate8Suite, in_data, base, final, src, area, origin,
                                    refcon, fn, dst);

@@ -14,15 +14,16 @@ namespace vmhost {
 namespace {
 
 class LinkedFunctions : public Module {
-public:
-    LinkedFunctions(PF_EffectMainFunc main, PF_PluginDataEntryFunc entry) : main_(main), entry_(entry)
+  public:
+    LinkedFunctions(PF_EffectMainFunc main, PF_PluginDataEntryFunc entry)
+        : main_(main), entry_(entry)
     {
     }
     PF_EffectMainFunc EffectMain() const override { return main_; }
     PF_PluginDataEntryFunc PluginDataEntry() const override { return entry_; }
     std::string Path() const override { return "(linked)"; }
 
-private:
+  private:
     PF_EffectMainFunc main_;
     PF_PluginDataEntryFunc entry_;
 };

@@ -12,7 +12,7 @@
 namespace vmhost {
 
 class Module {
-public:
+  public:
     virtual ~Module() = default;
     virtual PF_EffectMainFunc EffectMain() const = 0;
     virtual PF_PluginDataEntryFunc PluginDataEntry() const = 0;

@@ -22,9 +22,8 @@ namespace vmhost {
 namespace {
 
 // References alive, over every host of the program.
-template <class Ref>
-class LiveRefs {
-public:
+template <class Ref> class LiveRefs {
+  public:
     Ref* Add(const Ref& value)
     {
         auto ref = std::make_unique<Ref>(value);
@@ -48,7 +47,7 @@ public:
         return refs_.erase(ref) == 1;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<const Ref*, std::unique_ptr<Ref>> refs_;
 };
@@ -106,8 +105,8 @@ PF_Err GetNewEffectForEffect(AEGP_PluginID plugin, PF_ProgPtr effect_ref, AEGP_E
 const AEGP_PFInterfaceSuite1 kPFInterfaceSuite = {GetNewEffectForEffect};
 
 // ------------------------------------------------------------ AEGP Stream Suite 7
-PF_Err GetNewEffectStreamByIndex(AEGP_PluginID plugin, AEGP_EffectRefH effect,
-                                 PF_ParamIndex index, AEGP_StreamRefH* stream)
+PF_Err GetNewEffectStreamByIndex(AEGP_PluginID plugin, AEGP_EffectRefH effect, PF_ParamIndex index,
+                                 AEGP_StreamRefH* stream)
 {
     Host& host = Host::Current();
     Fault f = host.Calls().Enter("AEGP_GetNewEffectStreamByIndex", std::to_string(index));

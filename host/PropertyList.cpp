@@ -27,7 +27,8 @@ constexpr uint32_t kReservedInfo = FourCC("aeFL");
 // by byte, never read through a cast.
 void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
 }
 
 uint32_t GetLE(const uint8_t* at, int bytes)
@@ -35,20 +36,23 @@ uint32_t GetLE(const uint8_t* at, int bytes)
     uint8_t raw[4] = {};
     std::memcpy(raw, at, size_t(bytes));
     uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | raw[i];
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | raw[i];
     return value;
 }
 
 std::string CodeText(uint32_t code)
 {
     std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) text += char(code >> shift);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text += char(code >> shift);
     return text;
 }
 
 void PadTo4(std::vector<uint8_t>& data)
 {
-    while (data.size() % 4) data.push_back(0);
+    while (data.size() % 4)
+        data.push_back(0);
 }
 
 PiplProperty Number(uint32_t key, uint32_t value)
@@ -71,7 +75,8 @@ PiplProperty PascalString(uint32_t key, const std::string& text)
     if (text.size() > 255) throw std::runtime_error("'" + CodeText(key) + "' is too long");
     PiplProperty p{kPiplVendor, key, {}};
     p.data.push_back(uint8_t(text.size()));
-    for (char c : text) p.data.push_back(uint8_t(c));
+    for (char c : text)
+        p.data.push_back(uint8_t(c));
     PadTo4(p.data);
     return p;
 }
@@ -126,7 +131,8 @@ std::string ReadPascalString(const PiplProperty& p)
 std::string ReadCString(const PiplProperty& p)
 {
     size_t length = 0;
-    while (length < p.data.size() && p.data[length] != 0) ++length;
+    while (length < p.data.size() && p.data[length] != 0)
+        ++length;
     if (length == p.data.size()) Malformed(p, "string has no terminating NUL");
     ExpectPadded(p, length + 1);
     return std::string(p.data.begin(), p.data.begin() + std::ptrdiff_t(length));

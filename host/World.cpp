@@ -86,27 +86,32 @@ void World::SetChannels(A_long x, A_long y, const double argb[4])
     switch (layout_) {
     case Layout::ARGB8: {
         auto* c = static_cast<uint8_t*>(p);
-        for (int i = 0; i < 4; ++i) c[i] = uint8_t(argb[i]);
+        for (int i = 0; i < 4; ++i)
+            c[i] = uint8_t(argb[i]);
         break;
     }
     case Layout::BGRA8: {
         auto* c = static_cast<uint8_t*>(p);
-        for (int i = 0; i < 4; ++i) c[3 - i] = uint8_t(argb[i]);
+        for (int i = 0; i < 4; ++i)
+            c[3 - i] = uint8_t(argb[i]);
         break;
     }
     case Layout::ARGB16: {
         auto* c = static_cast<uint16_t*>(p);
-        for (int i = 0; i < 4; ++i) c[i] = uint16_t(argb[i]);
+        for (int i = 0; i < 4; ++i)
+            c[i] = uint16_t(argb[i]);
         break;
     }
     case Layout::ARGBFloat: {
         auto* c = static_cast<float*>(p);
-        for (int i = 0; i < 4; ++i) c[i] = float(argb[i]);
+        for (int i = 0; i < 4; ++i)
+            c[i] = float(argb[i]);
         break;
     }
     case Layout::BGRAFloat: {
         auto* c = static_cast<float*>(p);
-        for (int i = 0; i < 4; ++i) c[3 - i] = float(argb[i]);
+        for (int i = 0; i < 4; ++i)
+            c[3 - i] = float(argb[i]);
         break;
     }
     }
@@ -117,19 +122,24 @@ void World::GetChannels(A_long x, A_long y, double argb[4]) const
     const void* p = PixelAddress(x, y);
     switch (layout_) {
     case Layout::ARGB8:
-        for (int i = 0; i < 4; ++i) argb[i] = static_cast<const uint8_t*>(p)[i];
+        for (int i = 0; i < 4; ++i)
+            argb[i] = static_cast<const uint8_t*>(p)[i];
         break;
     case Layout::BGRA8:
-        for (int i = 0; i < 4; ++i) argb[i] = static_cast<const uint8_t*>(p)[3 - i];
+        for (int i = 0; i < 4; ++i)
+            argb[i] = static_cast<const uint8_t*>(p)[3 - i];
         break;
     case Layout::ARGB16:
-        for (int i = 0; i < 4; ++i) argb[i] = static_cast<const uint16_t*>(p)[i];
+        for (int i = 0; i < 4; ++i)
+            argb[i] = static_cast<const uint16_t*>(p)[i];
         break;
     case Layout::ARGBFloat:
-        for (int i = 0; i < 4; ++i) argb[i] = static_cast<const float*>(p)[i];
+        for (int i = 0; i < 4; ++i)
+            argb[i] = static_cast<const float*>(p)[i];
         break;
     case Layout::BGRAFloat:
-        for (int i = 0; i < 4; ++i) argb[i] = static_cast<const float*>(p)[3 - i];
+        for (int i = 0; i < 4; ++i)
+            argb[i] = static_cast<const float*>(p)[3 - i];
         break;
     }
 }
@@ -137,7 +147,8 @@ void World::GetChannels(A_long x, A_long y, double argb[4]) const
 void World::Fill(uint8_t byte)
 {
     const size_t bytes = size_t(def_.width) * BytesPerPixel(layout_);
-    for (A_long y = 0; y < def_.height; ++y) std::memset(PixelAddress(0, y), byte, bytes);
+    for (A_long y = 0; y < def_.height; ++y)
+        std::memset(PixelAddress(0, y), byte, bytes);
 }
 
 bool World::GuardsIntact() const

@@ -23,7 +23,7 @@ struct WorldOptions {
 };
 
 class World {
-public:
+  public:
     World(A_u_long format, A_long width, A_long height, WorldOptions options = {});
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -37,8 +37,7 @@ public:
 
     void* PixelAddress(A_long x, A_long y);
     const void* PixelAddress(A_long x, A_long y) const;
-    template <class Pixel>
-    Pixel& At(A_long x, A_long y)
+    template <class Pixel> Pixel& At(A_long x, A_long y)
     {
         return *static_cast<Pixel*>(PixelAddress(x, y));
     }
@@ -56,7 +55,7 @@ public:
     // itself again through the tag.
     static World* FromDef(const PF_LayerDef* def);
 
-private:
+  private:
     static constexpr size_t kGuard = 64;
     struct Free {
         void operator()(uint8_t* p) const { std::free(p); }

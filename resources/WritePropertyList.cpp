@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     try {
         auto module = vmhost::LoadModule(argv[1]);
         vmhost::Host host(*module, vmhost::App::AfterEffects);
-        const auto bytes = vmhost::EncodePropertyList(
-            vmhost::EffectProperties(vmhost::PropertiesReported(host)));
+        const auto bytes =
+            vmhost::EncodePropertyList(vmhost::EffectProperties(vmhost::PropertiesReported(host)));
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);

@@ -9,7 +9,7 @@
 #include "SPBasic.h"
 
 class AEGP_SuiteHandler {
-public:
+  public:
     explicit AEGP_SuiteHandler(const SPBasicSuite* basic);
     ~AEGP_SuiteHandler();
     AEGP_SuiteHandler(const AEGP_SuiteHandler&) = delete;
@@ -48,7 +48,7 @@ public:
     }
     const AEGP_EffectSuite2* EffectSuite2() { return get<AEGP_EffectSuite2>(kEffect2); }
 
-private:
+  private:
     enum Slot {
         kHandle2,
         kWorld2,
@@ -70,8 +70,7 @@ private:
         kSlotCount
     };
 
-    template <class Suite>
-    const Suite* get(Slot slot)
+    template <class Suite> const Suite* get(Slot slot)
     {
         return static_cast<const Suite*>(acquire(slot));
     }

@@ -74,9 +74,9 @@ constexpr A_u_long PF_VERSION(A_u_long vers, A_u_long subvers, A_u_long bugvers,
 }
 
 // Application ids and kinds put their first character in the highest byte.
-constexpr A_long PF_APPL_ID_PREMIERE = 0x50724D72;  // 'PrMr'
+constexpr A_long PF_APPL_ID_PREMIERE = 0x50724D72;      // 'PrMr'
 constexpr A_long PF_APPL_ID_AFTER_EFFECTS = 0x46584354; // 'FXTC'
-constexpr A_long PF_KIND_EFFECT = 0x65464B54;        // 'eFKT'
+constexpr A_long PF_KIND_EFFECT = 0x65464B54;           // 'eFKT'
 
 // ---------------------------------------------------------------- out flags
 typedef A_long PF_OutFlags;
@@ -413,17 +413,18 @@ typedef PF_Err (*PF_PluginDataCB)(PF_PluginDataPtr inPtr, const A_u_char* inName
                                   A_long inApiVersionMajor, A_long inApiVersionMinor,
                                   A_long inReservedInfo);
 
-#define PF_REGISTER_EFFECT(INPTR, CBPTR, NAME, MATCHNAME, CATEGORY, ENTRY, KIND, MAJOR, MINOR,  \
-                           RESERVED)                                                           \
-    (CBPTR)((INPTR), reinterpret_cast<const A_u_char*>(NAME),                                  \
-            reinterpret_cast<const A_u_char*>(MATCHNAME),                                      \
-            reinterpret_cast<const A_u_char*>(CATEGORY),                                       \
-            reinterpret_cast<const A_u_char*>(ENTRY), (KIND), (MAJOR), (MINOR), (RESERVED))
+#define PF_REGISTER_EFFECT(INPTR, CBPTR, NAME, MATCHNAME, CATEGORY, ENTRY, KIND, MAJOR, MINOR,     \
+                           RESERVED)                                                               \
+    (CBPTR)((INPTR), reinterpret_cast<const A_u_char*>(NAME),                                      \
+            reinterpret_cast<const A_u_char*>(MATCHNAME),                                          \
+            reinterpret_cast<const A_u_char*>(CATEGORY), reinterpret_cast<const A_u_char*>(ENTRY), \
+            (KIND), (MAJOR), (MINOR), (RESERVED))
 
 // The two entry points of every module.
 typedef PF_Err (*PF_EffectMainFunc)(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
                                     PF_ParamDef* params[], PF_LayerDef* output, void* extra);
-typedef PF_Err (*PF_PluginDataEntryFunc)(PF_PluginDataPtr inPtr, PF_PluginDataCB inPluginDataCallBackPtr,
+typedef PF_Err (*PF_PluginDataEntryFunc)(PF_PluginDataPtr inPtr,
+                                         PF_PluginDataCB inPluginDataCallBackPtr,
                                          SPBasicSuite* inSPBasicSuitePtr, const char* inHostName,
                                          const char* inHostVersion);
 

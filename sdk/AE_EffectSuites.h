@@ -97,8 +97,8 @@ struct PF_ParamUtilsSuite3 {
 // ------------------------------------------------------------ Premiere Pro pixel formats
 typedef A_u_long PrPixelFormat;
 enum : PrPixelFormat {
-    PrPixelFormat_BGRA_4444_8u = 0x61726762,        // 'bgra'
-    PrPixelFormat_BGRA_4444_32f = 0x61724742,       // 'BGra'
+    PrPixelFormat_BGRA_4444_8u = 0x61726762,         // 'bgra'
+    PrPixelFormat_BGRA_4444_32f = 0x61724742,        // 'BGra'
     PrPixelFormat_BGRA_4444_32f_Linear = 0x4c614742, // 'BGaL'
 };
 

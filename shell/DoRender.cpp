@@ -30,8 +30,8 @@ PF_Err RenderAfterEffects(PF_InData* in_data, PF_LayerDef* input, RenderData* rd
     switch (rd->pixelFormat) {
     case PF_PixelFormat_ARGB128:
         rd->bitDepth = 32;
-        return suites.IterateFloatSuite1()->iterate_origin(
-            in_data, 0, output->height, input, &area, &origin, rd, ProcessFloat, output);
+        return suites.IterateFloatSuite1()->iterate_origin(in_data, 0, output->height, input, &area,
+                                                           &origin, rd, ProcessFloat, output);
     case PF_PixelFormat_ARGB64:
         rd->bitDepth = 16;
         return suites.Iterate16Suite1()->iterate_origin(in_data, 0, output->height, input, &area,
@@ -53,8 +53,7 @@ PF_Err PremiereFormat(const PF_PixelFormatSuite1* formats, PF_LayerDef* world,
     return formats->GetPixelFormat(world, format);
 }
 
-PF_Err RenderPremiere(PF_InData* in_data, PF_LayerDef* input, RenderData* rd,
-                      PF_LayerDef* output)
+PF_Err RenderPremiere(PF_InData* in_data, PF_LayerDef* input, RenderData* rd, PF_LayerDef* output)
 {
     ScopedSuite suite(in_data->pica_basicP, kPFPixelFormatSuite, kPFPixelFormatSuiteVersion1);
     if (PF_Err err = suite.error()) return err;

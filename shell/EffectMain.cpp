@@ -55,8 +55,7 @@ DllExport PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data
 DllExport PF_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr,
                                          PF_PluginDataCB inPluginDataCallBackPtr,
                                          SPBasicSuite* /*inSPBasicSuitePtr*/,
-                                         const char* /*inHostName*/,
-                                         const char* /*inHostVersion*/)
+                                         const char* /*inHostName*/, const char* /*inHostVersion*/)
 {
     return PF_REGISTER_EFFECT(inPtr, inPluginDataCallBackPtr, EFFECT_NAME, EFFECT_MATCH_NAME,
                               EFFECT_CATEGORY, "EffectMain", PF_KIND_EFFECT, 13, 27, 8);

@@ -20,8 +20,7 @@ constexpr float kInv32768 = 0x1p-15f;
 constexpr float kFull8 = 255.0f;
 constexpr float kFull16 = 32768.0f;
 
-template <class Channel, int FullScale>
-inline Channel StoreChannel(float value)
+template <class Channel, int FullScale> inline Channel StoreChannel(float value)
 {
     float product = value * float(FullScale);
     product = product >= 0.0f ? product : 0.0f; // negative or NaN

@@ -12,7 +12,7 @@ static_assert(PF_Err_NONE == 0);
 // The parameter records of one render: checked out at the current time, and
 // every record that was checked out is checked in and freed on every path out.
 class ParamCheckouts {
-public:
+  public:
     explicit ParamCheckouts(PF_InData* in_data) : in_data_(in_data) {}
     ~ParamCheckouts() { CheckInAll(); }
     ParamCheckouts(const ParamCheckouts&) = delete;
@@ -51,7 +51,7 @@ public:
 
     PF_ParamDef** List() { return records_; }
 
-private:
+  private:
     PF_InData* in_data_;
     PF_ParamDef* records_[kMaxParams] = {};
     bool checked_out_[kMaxParams] = {};
@@ -103,9 +103,9 @@ PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* /*out_data*/, PF_PreRender
 {
     const PF_RenderRequest request = extra->input->output_request;
     PF_CheckoutResult checkout{};
-    if (PF_Err err = extra->cb->checkout_layer(in_data->effect_ref, 0, 0, &request,
-                                               in_data->current_time, in_data->time_step,
-                                               in_data->time_scale, &checkout))
+    if (PF_Err err =
+            extra->cb->checkout_layer(in_data->effect_ref, 0, 0, &request, in_data->current_time,
+                                      in_data->time_step, in_data->time_scale, &checkout))
         return err;
     UnionLRect(&checkout.result_rect, &extra->output->result_rect);
     UnionLRect(&checkout.max_result_rect, &extra->output->max_result_rect);

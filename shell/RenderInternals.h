@@ -16,8 +16,8 @@ PF_Err Process8(void* refcon, A_long x, A_long y, PF_Pixel* in, PF_Pixel* out);
 // Premiere Pro frame loops over blue-green-red-alpha pixels.
 PF_Err ProcessRowsBGRAFloat(PF_InData* in_data, A_long first_row, A_long end_row,
                             PF_LayerDef* input, RenderData* rd, PF_LayerDef* output);
-PF_Err ProcessRowsBGRA8(PF_InData* in_data, A_long first_row, A_long end_row,
-                        PF_LayerDef* input, RenderData* rd, PF_LayerDef* output);
+PF_Err ProcessRowsBGRA8(PF_InData* in_data, A_long first_row, A_long end_row, PF_LayerDef* input,
+                        RenderData* rd, PF_LayerDef* output);
 
 // The low 16 bits of a value, sign-extended: how heights and origins enter the
 // iterate suites' records.

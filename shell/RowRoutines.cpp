@@ -58,11 +58,9 @@ PF_Err ProcessRow(void* refcon, A_long x, A_long y, typename Layout::Pixel* in,
     return PF_Err_NONE;
 }
 
-template <class Pixel>
-inline Pixel* RowAt(PF_LayerDef* world, A_long y)
+template <class Pixel> inline Pixel* RowAt(PF_LayerDef* world, A_long y)
 {
-    return reinterpret_cast<Pixel*>(static_cast<char*>(world->data) +
-                                    int64_t(y) * world->rowbytes);
+    return reinterpret_cast<Pixel*>(static_cast<char*>(world->data) + int64_t(y) * world->rowbytes);
 }
 
 // Rows from first_row while below end_row, never past the last row of either world.

@@ -6,7 +6,7 @@
 #include "SPBasic.h"
 
 class ScopedSuite {
-public:
+  public:
     ScopedSuite(SPBasicSuite* basic, const char* name, int32_t version)
         : basic_(basic), name_(name), version_(version)
     {
@@ -26,13 +26,9 @@ public:
         if (err_) return err_;
         return suite_ ? PF_Err_NONE : PF_Err_BAD_CALLBACK_PARAM;
     }
-    template <class Suite>
-    const Suite* get() const
-    {
-        return static_cast<const Suite*>(suite_);
-    }
+    template <class Suite> const Suite* get() const { return static_cast<const Suite*>(suite_); }
 
-private:
+  private:
     SPBasicSuite* basic_;
     const char* name_;
     int32_t version_;

@@ -16,8 +16,7 @@ constexpr std::string_view kAlertEnd = "');";
 std::string LockedText(const AEGP_MemorySuite1* memory, AEGP_MemHandle handle)
 {
     void* address = nullptr;
-    if (!handle || memory->AEGP_LockMemHandle(handle, &address) || !address)
-        return {};
+    if (!handle || memory->AEGP_LockMemHandle(handle, &address) || !address) return {};
     return static_cast<const char*>(address);
 }
 

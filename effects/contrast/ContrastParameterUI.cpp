@@ -13,12 +13,14 @@ using namespace contrast;
 namespace {
 
 // The colour model each of the controls 3 to 14 belongs to.
+// clang-format off
 constexpr ColorMode kModelOfControl[] = {
-    AllRgb,                    // All RGB Gain
-    Rgba, Rgba, Rgba, Rgba,    // Red, Green, Blue, Alpha Gain
-    Hsl,  Hsl,  Hsl,  Hsl,     // Hue Shift, Hue, Saturation, Lightness Gain
-    Yiq,  Yiq,  Yiq,           // Luminance, In-phase, Quadrature Chrominance Gain
+    AllRgb,                 // All RGB Gain
+    Rgba, Rgba, Rgba, Rgba, // Red, Green, Blue, Alpha Gain
+    Hsl,  Hsl,  Hsl,  Hsl,  // Hue Shift, Hue, Saturation, Lightness Gain
+    Yiq,  Yiq,  Yiq,        // Luminance, In-phase, Quadrature Chrominance Gain
 };
+// clang-format on
 static_assert(std::size(kModelOfControl) == kLastModelParam - kFirstModelParam + 1);
 
 // The order the streams are fetched in, and given back in. Hue Gain (9) before

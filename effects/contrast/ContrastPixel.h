@@ -62,8 +62,8 @@ inline float Key(const PF_PixelFloat& p, A_long channel)
 inline float Factor(const ContrastParams& c, float gain, float k)
 {
     const float bias = 1.0f - gain;
-    const float v = k < 0.5f ? c.curve(bias, k * 2.0f) * 0.5f
-                             : 1.0f - c.curve(bias, 2.0f - k * 2.0f) * 0.5f;
+    const float v =
+        k < 0.5f ? c.curve(bias, k * 2.0f) * 0.5f : 1.0f - c.curve(bias, 2.0f - k * 2.0f) * 0.5f;
     return (v / (k + kKeyEpsilon)) * c.boost;
 }
 

@@ -54,8 +54,7 @@ constexpr GainSlider kGainsAfterHueShift[] = {
     {kQuadratureGainParam, "Quadrature Chrominance Gain"},
 };
 
-template <size_t N>
-PF_Err AddGainSliders(PF_InData* in_data, const GainSlider (&sliders)[N])
+template <size_t N> PF_Err AddGainSliders(PF_InData* in_data, const GainSlider (&sliders)[N])
 {
     for (const GainSlider& g : sliders)
         if (PF_Err err = AddFloatSlider(in_data, g.id, g.name, kGainSlider)) return err;

@@ -14,9 +14,11 @@ constexpr float kGainGuard = 1e-6f; // keeps a black pick from dividing by zero
 inline void DeriveGainMatrix(int32_t method, const Vec3& grayRgb, Matrix3& gain)
 {
     for (auto& row : gain)
-        for (float& entry : row) entry = 0.0f;
+        for (float& entry : row)
+            entry = 0.0f;
     const Vec3 v = method == VonKries ? RGBtoLMS(grayRgb) : grayRgb;
-    for (int i = 0; i < 3; ++i) gain[i][i] = kNeutral / (v.v[i] + kGainGuard);
+    for (int i = 0; i < 3; ++i)
+        gain[i][i] = kNeutral / (v.v[i] + kGainGuard);
 }
 
 } // namespace white_balance

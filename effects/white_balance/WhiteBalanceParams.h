@@ -25,12 +25,12 @@ enum BalanceMethod : int32_t {
 };
 
 struct WhiteBalanceParams {
-    int32_t method; // a BalanceMethod
+    int32_t method;  // a BalanceMethod
     float grayAlpha; // the picked colour, 0 to 1
     float grayRed;
     float grayGreen;
     float grayBlue;
-    float mix; // weight of the processed pixel, 0 to 1
+    float mix;              // weight of the processed pixel, 0 to 1
     float gainMatrix[3][3]; // only the diagonal is ever non-zero
 };
 

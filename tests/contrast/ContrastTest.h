@@ -46,8 +46,14 @@ struct Settings {
 
     ContrastParams Block() const
     {
-        return {hueShift, {gain[0], gain[1], gain[2], gain[3]}, colorMode, inputChannel,
-                curveMode, boost, mix, CurveOf(curveMode)};
+        return {.hueShift = hueShift,
+                .gain = {gain[0], gain[1], gain[2], gain[3]},
+                .colorMode = colorMode,
+                .inputChannel = inputChannel,
+                .curveMode = curveMode,
+                .boost = boost,
+                .mix = mix,
+                .curve = CurveOf(curveMode)};
     }
 };
 
@@ -61,7 +67,7 @@ inline PF_PixelFloat RunProcess(ContrastParams block, PF_PixelFloat pixel)
 
 // The seventeen checked-out records ParamsAssign reads, at their defaults.
 class Records {
-public:
+  public:
     Records()
     {
         for (PF_ParamIndex i = 0; i < kParamCount; ++i) {
@@ -83,7 +89,8 @@ public:
     // The values an instance of the module holds now.
     explicit Records(const vmhost::Instance& instance) : Records()
     {
-        for (PF_ParamIndex i = 1; i < kParamCount; ++i) defs_[i] = instance.Value(i);
+        for (PF_ParamIndex i = 1; i < kParamCount; ++i)
+            defs_[i] = instance.Value(i);
     }
     Records& Popup(PF_ParamIndex index, A_long value)
     {
@@ -102,7 +109,7 @@ public:
     }
     PF_ParamDef** List() { return pointers_.data(); }
 
-private:
+  private:
     std::array<PF_ParamDef, kParamCount> defs_{};
     std::array<PF_ParamDef*, kParamCount> pointers_{};
 };
@@ -111,8 +118,10 @@ private:
 struct ParamList {
     explicit ParamList(const vmhost::Instance& instance)
     {
-        for (PF_ParamIndex i = 0; i < kParamCount; ++i) records.push_back(instance.Value(i));
-        for (PF_ParamDef& r : records) pointers.push_back(&r);
+        for (PF_ParamIndex i = 0; i < kParamCount; ++i)
+            records.push_back(instance.Value(i));
+        for (PF_ParamDef& r : records)
+            pointers.push_back(&r);
     }
     PF_ParamDef** Get() { return pointers.data(); }
 
@@ -133,7 +142,7 @@ inline PF_Err Assign(Records& records, ContrastParams* block)
 // The real module in a host; on tear-down every instance and the global data
 // are set down, and nothing the module was handed may still be held.
 class ContrastHostTest : public ::testing::Test {
-protected:
+  protected:
     vmhost::Host& StartHost(vmhost::App app = vmhost::App::AfterEffects)
     {
         host_ = std::make_unique<vmhost::Host>(*module_, app);

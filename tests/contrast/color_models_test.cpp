@@ -12,7 +12,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct ConversionCase {
     const char* name;
-    PF_PixelFloat in;  // alpha, red, green, blue
+    PF_PixelFloat in; // alpha, red, green, blue
     PF_PixelFloat out;
 };
 
@@ -67,7 +67,8 @@ TEST(ColorModels, HslToRgb)
 {
     const ConversionCase cases[] = {
         {"grey", {1, 0, 0, 0.5f}, {1, 0.5f, 0.5f, 0.5f}},
-        {"blue-grey", {1, 0.583333373f, 0.50000006f, 0.400000006f},
+        {"blue-grey",
+         {1, 0.583333373f, 0.50000006f, 0.400000006f},
          {1, 0.199999973f, 0.399999917f, 0.600000024f}},
         {"hue 0 is red", {1, 0, 1, 0.5f}, {1, 1, 0, 0}},
         {"hue 1 is red too", {1, 1, 1, 0.5f}, {1, 1, 0, 0}},
@@ -91,7 +92,8 @@ TEST(BiasCurves, FixedPointsOfBothCurves)
             EXPECT_TRUE(SameFloat(curve(b, 1.0f), 1.0f, ulps));
             EXPECT_TRUE(SameFloat(curve(b, 0.5f), b, curve == biasKPG ? kLibmUlps : 1));
         }
-        for (float t : {0.1f, 0.3f, 0.7f, 0.99f}) EXPECT_TRUE(SameFloat(curve(0.5f, t), t, ulps));
+        for (float t : {0.1f, 0.3f, 0.7f, 0.99f})
+            EXPECT_TRUE(SameFloat(curve(0.5f, t), t, ulps));
     }
 }
 

@@ -11,8 +11,8 @@ TEST(LumaformExtremePixels, EveryColourModeAndCurveMatchesTheEffectItself)
     for (A_long mode = 1; mode <= 4; ++mode) // popup values: every colour mode
         for (A_long curve : {1, 2})          // and both curves
             for (double mix : {0.0, 60.0, 100.0}) {
-                SCOPED_TRACE(testing::Message() << "mode " << mode << " curve " << curve << " mix "
-                                                << mix);
+                SCOPED_TRACE(testing::Message()
+                             << "mode " << mode << " curve " << curve << " mix " << mix);
                 vmtest::ExpectExtremesLikeProcess(*module, [&](vmhost::Instance& i) {
                     i.SetPopup(kInputChannelParam, 1 + (mode + curve) % 5);
                     i.SetPopup(kColorModeParam, mode);

@@ -40,7 +40,8 @@ struct Expected {
     }
     Expected& Fetch(std::initializer_list<PF_ParamIndex> indices)
     {
-        for (PF_ParamIndex i : indices) calls.push_back("AEGP_GetNewEffectStreamByIndex " + std::to_string(i));
+        for (PF_ParamIndex i : indices)
+            calls.push_back("AEGP_GetNewEffectStreamByIndex " + std::to_string(i));
         return *this;
     }
     Expected& FetchAll() { return Fetch({3, 4, 5, 6, 7, 9, 8, 10, 11, 12, 13, 14}); }
@@ -52,14 +53,16 @@ struct Expected {
     }
     Expected& Dispose(std::initializer_list<PF_ParamIndex> indices)
     {
-        for (PF_ParamIndex i : indices) calls.push_back("AEGP_DisposeStream " + std::to_string(i));
+        for (PF_ParamIndex i : indices)
+            calls.push_back("AEGP_DisposeStream " + std::to_string(i));
         calls.push_back("AEGP_DisposeEffect");
         return *this;
     }
     Expected& DisposeAll() { return Dispose({3, 4, 5, 6, 7, 9, 8, 10, 11, 12, 13, 14}); }
     Expected& Records()
     {
-        for (PF_ParamIndex i = 3; i <= 14; ++i) calls.push_back("PF_UpdateParamUI " + std::to_string(i));
+        for (PF_ParamIndex i = 3; i <= 14; ++i)
+            calls.push_back("PF_UpdateParamUI " + std::to_string(i));
         return *this;
     }
 };
@@ -67,8 +70,7 @@ struct Expected {
 class ParameterUiTest : public ContrastHostTest, public ::testing::WithParamInterface<App> {};
 
 INSTANTIATE_TEST_SUITE_P(BothHosts, ParameterUiTest,
-                         ::testing::Values(App::AfterEffects, App::Premiere),
-                         [](const auto& info) {
+                         ::testing::Values(App::AfterEffects, App::Premiere), [](const auto& info) {
                              return info.param == App::Premiere ? "Premiere" : "AfterEffects";
                          });
 
@@ -205,7 +207,8 @@ TEST_F(StreamBlockTest, EveryCallInOrder)
     for (const auto& command : commands) {
         host.Calls().ClearLog();
         EXPECT_EQ(command(), PF_Err_NONE);
-        EXPECT_EQ(UiCalls(host), Expected().Effect().FetchAll().Flag(3, 14).DisposeAll().Records().calls);
+        EXPECT_EQ(UiCalls(host),
+                  Expected().Effect().FetchAll().Flag(3, 14).DisposeAll().Records().calls);
     }
 
     // The four suites of the block are all there before its first reference exists.
@@ -231,25 +234,32 @@ TEST_F(StreamBlockTest, FailuresStillGiveEveryReferenceBack)
     } cases[] = {
         {{"AEGP_GetNewEffectForEffect"}, Expected().Effect().Records(), kCode},
         {{"AEGP_GetNewEffectStreamByIndex 9"},
-         Expected().Effect().Fetch({3, 4, 5, 6, 7, 9}).Dispose({3, 4, 5, 6, 7}).Records(), kCode},
+         Expected().Effect().Fetch({3, 4, 5, 6, 7, 9}).Dispose({3, 4, 5, 6, 7}).Records(),
+         kCode},
         {{"AEGP_SetDynamicStreamFlag 5"},
-         Expected().Effect().FetchAll().Flag(3, 5).DisposeAll().Records(), kCode},
+         Expected().Effect().FetchAll().Flag(3, 5).DisposeAll().Records(),
+         kCode},
         {{"AEGP_DisposeStream 8"},
-         Expected().Effect().FetchAll().Flag(3, 14).DisposeAll().Records(), kCode},
-        {{"AEGP_DisposeEffect"}, Expected().Effect().FetchAll().Flag(3, 14).DisposeAll().Records(),
+         Expected().Effect().FetchAll().Flag(3, 14).DisposeAll().Records(),
+         kCode},
+        {{"AEGP_DisposeEffect"},
+         Expected().Effect().FetchAll().Flag(3, 14).DisposeAll().Records(),
          kCode},
         // A failed disposal does not hide the error that came first.
         {{"AEGP_GetNewEffectStreamByIndex 4", "AEGP_DisposeStream 3"},
-         Expected().Effect().Fetch({3, 4}).Dispose({3}).Records(), kCode + 1},
+         Expected().Effect().Fetch({3, 4}).Dispose({3}).Records(),
+         kCode + 1},
         // The host's answer to a record update is not the call's.
-        {{"PF_UpdateParamUI"}, Expected().Effect().FetchAll().Flag(3, 14).DisposeAll().Records(),
+        {{"PF_UpdateParamUI"},
+         Expected().Effect().FetchAll().Flag(3, 14).DisposeAll().Records(),
          PF_Err_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faults.front());
         host.Calls().ClearFaults();
         PF_Err code = kCode + PF_Err(c.faults.size()) - 1;
-        for (const std::string& fault : c.faults) host.Calls().Fail(fault, {.code = code--});
+        for (const std::string& fault : c.faults)
+            host.Calls().Fail(fault, {.code = code--});
         host.Calls().ClearLog();
         PF_OutData out{};
         EXPECT_EQ(host.UpdateParamsUI(instance, &out), c.result);
@@ -271,7 +281,7 @@ TEST_F(StreamBlockTest, MissingSuite)
         int32_t version;
         bool streams_done;
     } suites[] = {
-        {kAEGPPFInterfaceSuite, 1, false},  {kAEGPStreamSuite, 7, false},
+        {kAEGPPFInterfaceSuite, 1, false},   {kAEGPStreamSuite, 7, false},
         {kAEGPDynamicStreamSuite, 2, false}, {kAEGPEffectSuite, 2, false},
         {kPFParamUtilsSuite, 3, true},
     };
@@ -311,7 +321,8 @@ TEST_F(StreamBlockTest, WithoutGlobalData)
         instance.ui_updates.clear();
         host.Calls().ClearLog();
         PF_OutData out{};
-        EXPECT_EQ(host.UserChangedParam(instance, kColorModeParam, &out), PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_EQ(host.UserChangedParam(instance, kColorModeParam, &out),
+                  PF_Err_INTERNAL_STRUCT_DAMAGED);
         EXPECT_EQ(UiCalls(host), Expected().Records().calls);
         EXPECT_EQ(instance.ui_updates.size(), 12u);
         EXPECT_EQ(out.out_flags, 0x420000);

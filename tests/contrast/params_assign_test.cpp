@@ -22,7 +22,7 @@ TEST(ParamsAssign, GainSliders)
         double slider;
         float gain;
     } cases[] = {
-        {0, 0.5f},       {-100, 0.0025f}, {100, 0.9975f}, {50, 0.74874997f},
+        {0, 0.5f},          {-100, 0.0025f}, {100, 0.9975f}, {50, 0.74874997f},
         {-50, 0.25124999f}, {1e-6, 0.5f}, // close enough to 0 to round to neutral
     };
     for (const auto& c : cases) {
@@ -41,9 +41,15 @@ TEST(ParamsAssign, HueShiftInWholeDegrees)
         PF_Fixed angle;
         float turns;
     } cases[] = {
-        {Degrees(0), 0},           {Degrees(359), 0.99722224f}, {Degrees(360), 0},
-        {Degrees(361), 1.0f / 360}, {Degrees(180.5), 0.5f},      {Degrees(-0.5), 0.99722224f},
-        {Degrees(-1), 0.99722224f}, {Degrees(-360), 0},          {Degrees(-361), 0.99722224f},
+        {Degrees(0), 0},
+        {Degrees(359), 0.99722224f},
+        {Degrees(360), 0},
+        {Degrees(361), 1.0f / 360},
+        {Degrees(180.5), 0.5f},
+        {Degrees(-0.5), 0.99722224f},
+        {Degrees(-1), 0.99722224f},
+        {Degrees(-360), 0},
+        {Degrees(-361), 0.99722224f},
         {Degrees(-32768), 0.977777779f},
     };
     for (const auto& c : cases) {
@@ -59,7 +65,10 @@ TEST(ParamsAssign, HueShiftInWholeDegrees)
 TEST(ParamsAssign, ModeIndependentFields)
 {
     Records records;
-    records.Popup(kInputChannelParam, 5).Popup(kCurveModeParam, 2).Slider(kBoostParam, 2).Slider(kMixParam, 0);
+    records.Popup(kInputChannelParam, 5)
+        .Popup(kCurveModeParam, 2)
+        .Slider(kBoostParam, 2)
+        .Slider(kMixParam, 0);
     ContrastParams block = Filled(0xCD);
     ASSERT_EQ(Assign(records, &block), PF_Err_NONE);
     EXPECT_EQ(block.inputChannel, Alpha);
@@ -100,12 +109,14 @@ TEST(ParamsAssign, WritesOnlyTheCurrentModelsFields)
     ASSERT_EQ(Assign(records, &block), PF_Err_NONE);
     const ContrastParams rgba = block;
     EXPECT_EQ(rgba.hueShift, hsl.hueShift);
-    for (int i = 0; i < 4; ++i) EXPECT_NE(rgba.gain[i], hsl.gain[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(rgba.gain[i], hsl.gain[i]) << i;
 
     records.Popup(kColorModeParam, 1); // All RGB: only gain[0]
     ASSERT_EQ(Assign(records, &block), PF_Err_NONE);
     EXPECT_NE(block.gain[0], rgba.gain[0]);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(block.gain[i], rgba.gain[i]) << i;
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(block.gain[i], rgba.gain[i]) << i;
 
     records.Popup(kColorModeParam, 4); // YIQ
     ASSERT_EQ(Assign(records, &block), PF_Err_NONE);

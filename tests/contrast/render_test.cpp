@@ -132,14 +132,17 @@ TEST_F(RenderTest, AfterEffectsAtEveryDepth)
         FillInput(input);
         for (RenderPath path : {RenderPath::Smart, RenderPath::Plain})
             for (const Look& look : kLooks) {
-                SCOPED_TRACE(::testing::Message() << format << (path == RenderPath::Smart ? " smart " : " plain ") << look.name);
+                SCOPED_TRACE(::testing::Message()
+                             << format << (path == RenderPath::Smart ? " smart " : " plain ")
+                             << look.name);
                 Apply(instance, look);
                 const auto output = RenderedFrame(host, instance, input, path, {.bottom_up = true});
                 EXPECT_EQ(Mismatches(instance, input, *output), 0);
             }
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(&SequenceBlock(instance));
-    for (size_t i = 0; i < sizeof(ContrastParams); ++i) EXPECT_EQ(bytes[i], 0x5A) << i;
+    for (size_t i = 0; i < sizeof(ContrastParams); ++i)
+        EXPECT_EQ(bytes[i], 0x5A) << i;
 }
 
 TEST_F(RenderTest, PremiereInItsThreeFormats)
@@ -194,7 +197,8 @@ TEST_F(RenderTest, ConcurrentRendersEqualRendersAlone)
                     if (err || !output.SamePixels(*job.alone)) ++failures;
                 }
             });
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
 
         for (size_t i = 0; i < jobs.size(); ++i) {
             Instance& instance = *jobs[i].instance;
@@ -204,7 +208,8 @@ TEST_F(RenderTest, ConcurrentRendersEqualRendersAlone)
             ParamList params(instance);
             params.records[kColorModeParam].u.pd.value = A_long((i + 1 + round) % 4 + 1);
             PF_OutData out{};
-            EXPECT_EQ(host.Send(PF_Cmd_UPDATE_PARAMS_UI, &instance, out, params.Get()), PF_Err_NONE);
+            EXPECT_EQ(host.Send(PF_Cmd_UPDATE_PARAMS_UI, &instance, out, params.Get()),
+                      PF_Err_NONE);
         }
     }
     EXPECT_EQ(failures, 0);

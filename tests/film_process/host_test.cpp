@@ -9,7 +9,7 @@ using namespace vmtest;
 namespace {
 
 class TintaraTest : public EffectModuleTest {
-protected:
+  protected:
     TintaraTest() : EffectModuleTest("vmTintara") {}
 };
 

@@ -36,11 +36,20 @@ TEST(FilmPixel, TransformsAtFullMix)
         {"white", TwoStrip, {1, 1, 1, 1}, {1, 1, 1, 1}},
         {"black", TwoStrip, {1, 0, 0, 0}, {1, 0, 0, 0}},
         // Each line uses the channels as they came in, subtracts first, then adds.
-        {"mixed", TwoStrip, {1, 0.2f, 0.6f, 0.4f}, {1, 0x1.999998p-4f, 0x1.666666p-1f, 0x1.333334p-1f}},
-        {"order", TwoStrip, {1, 0.1f, 0.1f, 0.7f}, {1, 0x1.99999ap-2f, 0x1.99999ap-2f, 0x1.666666p-1f}},
+        {"mixed",
+         TwoStrip,
+         {1, 0.2f, 0.6f, 0.4f},
+         {1, 0x1.999998p-4f, 0x1.666666p-1f, 0x1.333334p-1f}},
+        {"order",
+         TwoStrip,
+         {1, 0.1f, 0.1f, 0.7f},
+         {1, 0x1.99999ap-2f, 0x1.99999ap-2f, 0x1.666666p-1f}},
         {"above one clamped", TwoStrip, {1, 2, 0, 1}, {1, 1, 0, 0}},
         // Every t is exactly 1, not above High: the ramp, with its guard, just below 1.
-        {"grey", ThreeStrip, {1, 0.5f, 0.5f, 0.5f}, {1, 0x1.ffff1cp-2f, 0x1.fffee6p-2f, 0x1.fffee6p-2f}},
+        {"grey",
+         ThreeStrip,
+         {1, 0.5f, 0.5f, 0.5f},
+         {1, 0x1.ffff1cp-2f, 0x1.fffee6p-2f, 0x1.fffee6p-2f}},
         {"opaque red", ThreeStrip, {1, 1, 0, 0}, {1, 1, 0, 0}},
         // Above High the factor is the pixel's alpha, so red is alpha squared.
         {"half-transparent red", ThreeStrip, {0.5f, 1, 0, 0}, {0.5f, 0.25f, 0, 0}},

@@ -20,7 +20,8 @@ std::vector<std::string> ModuleNames()
 {
     std::vector<std::string> names;
     std::istringstream list(VM_MODULES);
-    for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+    for (std::string name; std::getline(list, name, ',');)
+        names.push_back(name);
     return names;
 }
 
@@ -77,7 +78,7 @@ std::vector<uint8_t> ListedBytes(const Module& module, const std::string& name)
 }
 
 class ModuleTest : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     std::unique_ptr<Module> module_ = LoadModule(ModulePath(GetParam()));
 };
 

@@ -17,17 +17,17 @@ namespace {
 // A small frame of varied colours within range, the same for every run.
 void FillInput(World& world)
 {
-    const bool is_float = world.PixelLayout() == Layout::ARGBFloat ||
-                          world.PixelLayout() == Layout::BGRAFloat;
+    const bool is_float =
+        world.PixelLayout() == Layout::ARGBFloat || world.PixelLayout() == Layout::BGRAFloat;
     const double full = is_float ? 1.0 : world.PixelLayout() == Layout::ARGB16 ? 32768 : 255;
     for (A_long y = 0; y < world.Height(); ++y)
         for (A_long x = 0; x < world.Width(); ++x) {
-            const double argb[4] = {full * (0.5 + 0.5 * ((x + y) % 2)),
-                                    full * ((x * 37 + y * 11) % 101) / 100.0,
-                                    full * ((x * 13 + y * 29) % 101) / 100.0,
-                                    full * ((x * 7 + y * 53) % 101) / 100.0};
+            const double argb[4] = {
+                full * (0.5 + 0.5 * ((x + y) % 2)), full * ((x * 37 + y * 11) % 101) / 100.0,
+                full * ((x * 13 + y * 29) % 101) / 100.0, full * ((x * 7 + y * 53) % 101) / 100.0};
             double rounded[4];
-            for (int c = 0; c < 4; ++c) rounded[c] = is_float ? argb[c] : double(long(argb[c]));
+            for (int c = 0; c < 4; ++c)
+                rounded[c] = is_float ? argb[c] : double(long(argb[c]));
             world.SetChannels(x, y, rounded);
         }
 }
@@ -42,20 +42,20 @@ LifecycleRun RunLifecycle(Host& host, const SweepModule& module)
     };
     run.global_setup = host.GlobalSetup();
     stage("global setup", run.global_setup);
-    run.global_data_created = host.GlobalData() != nullptr &&
-                              host.Memory().Size(host.GlobalData()) == 24;
+    run.global_data_created =
+        host.GlobalData() != nullptr && host.Memory().Size(host.GlobalData()) == 24;
 
     Instance& instance = host.NewInstance();
     PF_OutData params_out{};
     run.params_setup = host.ParamsSetup(instance, &params_out);
-    run.params_declared = params_out.num_params > 1 &&
-                          size_t(params_out.num_params) == instance.Definitions().size();
+    run.params_declared =
+        params_out.num_params > 1 && size_t(params_out.num_params) == instance.Definitions().size();
     if (run.params_setup == PF_Err_NONE && module.settings) module.settings(instance);
     stage("params setup", run.params_setup);
 
     run.sequence_setup = host.SequenceSetup(instance);
-    run.sequence_data_created = instance.sequence_data != nullptr &&
-                                host.Memory().Alive(instance.sequence_data);
+    run.sequence_data_created =
+        instance.sequence_data != nullptr && host.Memory().Alive(instance.sequence_data);
     stage("sequence setup", run.sequence_setup);
 
     if (module.ui_commands) {

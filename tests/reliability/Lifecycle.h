@@ -31,7 +31,7 @@ struct LifecycleRun {
     bool params_declared = false;       // parameters were added and num_params reported
     std::vector<PF_Err> render_results;
     std::vector<std::unique_ptr<vmhost::World>> frames;
-    PF_Handle global_handle = nullptr;  // as global setdown found it
+    PF_Handle global_handle = nullptr; // as global setdown found it
     // Each stage's name, its result and the count of faultable host calls when it ended.
     struct Stage {
         std::string name;

@@ -13,7 +13,7 @@ struct CatalogModule {
     std::set<std::string> tolerated; // as SweepModule::tolerated
 };
 
-std::vector<CatalogModule> Catalog();           // the modules that are built
+std::vector<CatalogModule> Catalog();              // the modules that are built
 SweepModule ForSweep(const CatalogModule& module); // variant 0
 
 } // namespace vmtest

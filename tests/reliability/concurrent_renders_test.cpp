@@ -19,11 +19,13 @@ void Keyframe(Instance& instance, const CatalogModule& module, A_long t, int var
 {
     const size_t count = instance.Definitions().size();
     std::vector<PF_ParamDef> saved;
-    for (size_t i = 0; i < count; ++i) saved.push_back(instance.Value(PF_ParamIndex(i)));
+    for (size_t i = 0; i < count; ++i)
+        saved.push_back(instance.Value(PF_ParamIndex(i)));
     module.settings(instance, variant);
     for (size_t i = 1; i < count; ++i)
         instance.SetValueAt(PF_ParamIndex(i), t, instance.Value(PF_ParamIndex(i)));
-    for (size_t i = 1; i < count; ++i) instance.SetValue(PF_ParamIndex(i), saved[i]);
+    for (size_t i = 1; i < count; ++i)
+        instance.SetValue(PF_ParamIndex(i), saved[i]);
 }
 
 struct Frame {
@@ -68,13 +70,14 @@ TEST_P(ConcurrentRenders, EachFrameEqualsItsRenderAlone)
                         std::make_unique<World>(format, 33, 17)};
                 for (A_long y = 0; y < 17; ++y)
                     for (A_long x = 0; x < 33; ++x) {
-                        const double full = BytesPerPixel(f.input->PixelLayout()) == 16 ? 1.0
+                        const double full = BytesPerPixel(f.input->PixelLayout()) == 16  ? 1.0
                                             : BytesPerPixel(f.input->PixelLayout()) == 8 ? 32768
-                                                                                          : 255;
+                                                                                         : 255;
                         const double argb[4] = {full, full * ((x * 5 + y) % 33) / 32,
                                                 full * ((y * 3 + x) % 17) / 16, full * (x % 7) / 6};
                         double level[4];
-                        for (int c = 0; c < 4; ++c) level[c] = full == 1.0 ? argb[c] : long(argb[c]);
+                        for (int c = 0; c < 4; ++c)
+                            level[c] = full == 1.0 ? argb[c] : long(argb[c]);
                         f.input->SetChannels(x, y, level);
                     }
                 frames.push_back(std::move(f));
@@ -103,7 +106,8 @@ TEST_P(ConcurrentRenders, EachFrameEqualsItsRenderAlone)
                 if (host.UpdateParamsUI(*instance)) ++failures;
             }
     });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     rendering = false;
     ui.join();
 
@@ -122,15 +126,15 @@ std::vector<Param> Params()
 {
     std::vector<Param> params;
     for (const auto& m : Catalog())
-        for (App app : {App::AfterEffects, App::Premiere}) params.push_back({m, app});
+        for (App app : {App::AfterEffects, App::Premiere})
+            params.push_back({m, app});
     return params;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ConcurrentRenders, testing::ValuesIn(Params()),
                          [](const auto& info) {
                              return info.param.module.name +
-                                    (info.param.app == App::Premiere ? "Premiere"
-                                                                     : "AfterEffects");
+                                    (info.param.app == App::Premiere ? "Premiere" : "AfterEffects");
                          });
 
 } // namespace

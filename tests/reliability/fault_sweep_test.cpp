@@ -45,7 +45,7 @@ std::string Name(const testing::TestParamInfo<Param>& info)
 }
 
 class FaultSweep : public testing::TestWithParam<Param> {
-protected:
+  protected:
     std::unique_ptr<Module> module_ = LoadModule(ModulePath(GetParam().module.name));
 
     std::unique_ptr<Host> NewHost()
@@ -77,7 +77,8 @@ TEST_P(FaultSweep, EveryHostCallFailedInTurn)
 {
     auto clean_host = NewHost();
     const LifecycleRun reference = RunLifecycle(*clean_host, GetParam().module);
-    for (const auto& stage : reference.stages) ASSERT_EQ(stage.result, PF_Err_NONE) << stage.name;
+    for (const auto& stage : reference.stages)
+        ASSERT_EQ(stage.result, PF_Err_NONE) << stage.name;
     ExpectNothingOutstanding(*clean_host);
     const std::vector<std::string> calls = clean_host->Calls().FaultableEntries();
     ASSERT_FALSE(calls.empty());
@@ -89,7 +90,8 @@ TEST_P(FaultSweep, EveryHostCallFailedInTurn)
             SCOPED_TRACE(testing::Message() << "call " << k << " " << calls[size_t(k - 1)]
                                             << (null_result ? " (NULL)" : " (error)"));
             auto host = NewHost();
-            host->Calls().FailNthCall(k, {.on_call = 0, .code = kInjected, .null_result = null_result});
+            host->Calls().FailNthCall(
+                k, {.on_call = 0, .code = kInjected, .null_result = null_result});
             const LifecycleRun run = RunLifecycle(*host, GetParam().module);
             ++lifecycles;
 
@@ -117,7 +119,8 @@ TEST_P(FaultSweep, EveryHostCallFailedInTurn)
 
             host->Calls().ClearFaults();
             const LifecycleRun again = RunLifecycle(*host, GetParam().module);
-            for (const auto& s : again.stages) EXPECT_EQ(s.result, PF_Err_NONE) << s.name;
+            for (const auto& s : again.stages)
+                EXPECT_EQ(s.result, PF_Err_NONE) << s.name;
             ExpectSameFrames(again, reference, false);
             ExpectNothingOutstanding(*host, kept ? 1 : 0);
         }
@@ -133,7 +136,8 @@ std::vector<Param> Params()
 {
     std::vector<Param> params;
     for (const auto& m : Catalog())
-        for (App app : {App::AfterEffects, App::Premiere}) params.push_back({ForSweep(m), app});
+        for (App app : {App::AfterEffects, App::Premiere})
+            params.push_back({ForSweep(m), app});
     return params;
 }
 

@@ -33,7 +33,7 @@ inline void FillPattern(vmhost::World& world)
 }
 
 class RenderTest : public ShellTest {
-protected:
+  protected:
     // A host playing the route's application with a set-up instance.
     vmhost::Instance& Start(vmhost::App app)
     {

@@ -11,7 +11,7 @@ extern "C" PF_Err PluginDataEntryFunction(PF_PluginDataPtr, PF_PluginDataCB, SPB
 namespace vmtest {
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { testbed::ResetRecorder(); }
 
     // A host playing the given application, with an instance whose
@@ -29,7 +29,8 @@ protected:
         return instance;
     }
 
-    std::unique_ptr<vmhost::Module> module_ = vmhost::LinkedModule(EffectMain, PluginDataEntryFunction);
+    std::unique_ptr<vmhost::Module> module_ =
+        vmhost::LinkedModule(EffectMain, PluginDataEntryFunction);
     std::unique_ptr<vmhost::Host> host_;
 };
 

@@ -16,7 +16,7 @@ bool Logged(Host& host, const std::string& entry)
 }
 
 class RenderCommandTest : public RenderTest {
-protected:
+  protected:
     void SetUp() override
     {
         RenderTest::SetUp();
@@ -68,7 +68,8 @@ TEST_F(RenderCommandTest, MissingWorldsAreRefusedBeforeAnyCheckout)
     for (const char* checkout : {"checkout_layer_pixels", "checkout_output"}) {
         SCOPED_TRACE(checkout);
         TheHost().Calls().Fail(checkout, {.null_result = true});
-        EXPECT_EQ(TheHost().SmartRender(*instance_, *input, *output), PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_EQ(TheHost().SmartRender(*instance_, *input, *output),
+                  PF_Err_INTERNAL_STRUCT_DAMAGED);
         TheHost().Calls().Fail(checkout, {.code = 41});
         EXPECT_EQ(TheHost().SmartRender(*instance_, *input, *output), 41);
         TheHost().Calls().ClearFaults();
@@ -132,7 +133,8 @@ TEST_F(RenderCommandTest, RenderErrorWinsOverCheckinErrorsAndTheLowestCheckinWin
     for (const auto& c : cases) {
         for (RenderPath path : {RenderPath::Plain, RenderPath::Smart}) {
             SCOPED_TRACE(c.what);
-            for (const auto& [name, code] : c.faults) TheHost().Calls().Fail(name, {.code = code});
+            for (const auto& [name, code] : c.faults)
+                TheHost().Calls().Fail(name, {.code = code});
             EXPECT_EQ(TheHost().RenderFrame(*instance_, *input, *output, path), c.expected);
             ExpectCleanAfterRender();
             TheHost().Calls().ClearFaults();
@@ -249,9 +251,11 @@ TEST_F(RenderCommandTest, ConcurrentRendersOfOneInstanceKeepTheirOwnSettings)
                 if (TheHost().RenderFrame(*instance_, input, *together[t], route.path, t))
                     ++failures;
             });
-        for (auto& th : threads) th.join();
+        for (auto& th : threads)
+            th.join();
         EXPECT_EQ(failures, 0);
-        for (A_long t = 0; t < kFrames; ++t) EXPECT_TRUE(together[t]->SamePixels(*alone[t])) << t;
+        for (A_long t = 0; t < kFrames; ++t)
+            EXPECT_TRUE(together[t]->SamePixels(*alone[t])) << t;
         ExpectCleanAfterRender();
     }
 }

@@ -15,7 +15,8 @@ void Mark(World& world)
 {
     const double argb[4] = {kMarker, kMarker, kMarker, kMarker};
     for (A_long y = 0; y < world.Height(); ++y)
-        for (A_long x = 0; x < world.Width(); ++x) world.SetChannels(x, y, argb);
+        for (A_long x = 0; x < world.Width(); ++x)
+            world.SetChannels(x, y, argb);
 }
 
 bool Marked(const World& world, A_long x, A_long y)
@@ -36,15 +37,15 @@ TEST_F(RenderTest, RowsStopAtTheEndOfANarrowerOrShiftedInput)
     const struct {
         A_long in_w, in_h, out_w, out_h, h, v;
     } cases[] = {
-        {5, 4, 8, 4, 0, 0},  // narrower input
+        {5, 4, 8, 4, 0, 0},   // narrower input
         {10, 6, 10, 5, 2, 1}, // origin moves the first input pixel into the row
         {10, 4, 6, 4, 3, 0},  // wider input, shifted: the output width still fits
         {4, 4, 4, 4, 4, 0},   // nothing of the input row is left
     };
     for (A_u_long format : {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64, PF_PixelFormat_ARGB128}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << format << " in " << c.in_w << " out " << c.out_w
-                                            << " h " << c.h);
+            SCOPED_TRACE(testing::Message()
+                         << format << " in " << c.in_w << " out " << c.out_w << " h " << c.h);
             Start(App::AfterEffects);
             TheHost().SetOutputOrigin(c.h, c.v);
             World input(format, c.in_w, c.in_h), output(format, c.out_w, c.out_h);
@@ -61,7 +62,8 @@ TEST_F(RenderTest, RowsStopAtTheEndOfANarrowerOrShiftedInput)
             for (A_long y = 0; y < c.out_h; ++y)
                 for (A_long x = 0; x < c.out_w; ++x) {
                     if (x < processed)
-                        ASSERT_TRUE(SamePixel(output, x, y, input, x + c.h, y + c.v)) << x << "," << y;
+                        ASSERT_TRUE(SamePixel(output, x, y, input, x + c.h, y + c.v))
+                            << x << "," << y;
                     else
                         ASSERT_TRUE(Marked(output, x, y)) << x << "," << y;
                 }
@@ -96,16 +98,17 @@ TEST_F(RenderTest, PremiereRowsFollowTheExtentHintWithinBothWorlds)
         A_long rows, columns;
     } cases[] = {
         {{0, 0, 6, 4}, 6, 4, 6, 4, 4, 6},
-        {{0, 3, 6, 5}, 6, 4, 6, 4, 2, 6},          // a hint not at the top still starts at row 0
-        {{0, 4, 6, 4}, 6, 4, 6, 4, 0, 6},          // zero height
-        {{0, 4, 6, 1}, 6, 4, 6, 4, 0, 6},          // negative height
-        {{0, 0, 6, 100}, 6, 3, 6, 4, 3, 6},        // taller than the input
+        {{0, 3, 6, 5}, 6, 4, 6, 4, 2, 6},   // a hint not at the top still starts at row 0
+        {{0, 4, 6, 4}, 6, 4, 6, 4, 0, 6},   // zero height
+        {{0, 4, 6, 1}, 6, 4, 6, 4, 0, 6},   // negative height
+        {{0, 0, 6, 100}, 6, 3, 6, 4, 3, 6}, // taller than the input
         {{0, -2147483647, 6, 2147483647}, 6, 4, 6, 4, 4, 6}, // height overflows 32 bits
-        {{0, 0, 6, 4}, 4, 4, 6, 4, 4, 4},          // narrower input
+        {{0, 0, 6, 4}, 4, 4, 6, 4, 4, 4},                    // narrower input
     };
     for (A_u_long format : {PrPixelFormat_BGRA_4444_8u, PrPixelFormat_BGRA_4444_32f}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << format << " hint " << c.hint.top << ".." << c.hint.bottom);
+            SCOPED_TRACE(testing::Message()
+                         << format << " hint " << c.hint.top << ".." << c.hint.bottom);
             Start(App::Premiere);
             World input(format, c.in_w, c.in_h, {.bottom_up = true});
             World output(format, c.out_w, c.out_h, {.row_padding = 8});

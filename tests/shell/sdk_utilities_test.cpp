@@ -47,7 +47,7 @@ TEST(UnionLRect, EmptyDestinationTakesTheSourceAndEmptySourceChangesNothing)
     };
     const Case cases[] = {
         {{1, 2, 3, 4}, {0, 0, 0, 0}, {1, 2, 3, 4}},
-        {{1, 2, 3, 4}, {5, 5, 5, 9}, {1, 2, 3, 4}},  // zero-width destination is empty
+        {{1, 2, 3, 4}, {5, 5, 5, 9}, {1, 2, 3, 4}}, // zero-width destination is empty
         {{0, 0, 10, 10}, {5, 5, 20, 8}, {0, 0, 20, 10}},
         {{0, 0, 0, 0}, {5, 5, 20, 8}, {5, 5, 20, 8}},
         {{3, 3, 1, 9}, {5, 5, 20, 8}, {5, 5, 20, 8}},

@@ -10,7 +10,7 @@ namespace {
 constexpr A_u_longlong kBlockSize = sizeof(testbed::TestParams);
 
 class SequenceTest : public ShellTest {
-protected:
+  protected:
     void SetUp() override
     {
         ShellTest::SetUp();

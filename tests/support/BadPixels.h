@@ -19,8 +19,8 @@ namespace vmtest {
 inline const std::vector<float>& ExtremeValues()
 {
     const float inf = std::numeric_limits<float>::infinity();
-    static const std::vector<float> values = {
-        std::nanf(""), inf, -inf, 1e30f, -1e30f, -0.5f, 2.0f, 1e-40f, -1e-40f, -0.0f, 0.5f, 1.0f};
+    static const std::vector<float> values = {std::nanf(""), inf,    -inf,    1e30f, -1e30f, -0.5f,
+                                              2.0f,          1e-40f, -1e-40f, -0.0f, 0.5f,   1.0f};
     return values;
 }
 
@@ -33,7 +33,8 @@ inline void FillExtremes(vmhost::World& world)
         for (A_long x = 0; x < world.Width(); ++x) {
             size_t i = size_t(y) * size_t(world.Width()) + size_t(x);
             double argb[4];
-            for (int c = 0; c < 4; ++c, i /= n) argb[c] = v[i % n];
+            for (int c = 0; c < 4; ++c, i /= n)
+                argb[c] = v[i % n];
             world.SetChannels(x, y, argb);
         }
 }
@@ -63,7 +64,8 @@ inline void ExpectExtremesLikeProcess(vmhost::Module& module,
         for (size_t i = 0; i < instance.Definitions().size(); ++i)
             values.push_back(instance.Value(PF_ParamIndex(i)));
         std::vector<PF_ParamDef*> records;
-        for (auto& v : values) records.push_back(&v);
+        for (auto& v : values)
+            records.push_back(&v);
         vmhost::HostScope scope(host);
         PF_InData in_data = host.MakeInData(&instance);
         PF_OutData out_data{};
@@ -86,8 +88,8 @@ inline void ExpectExtremesLikeProcess(vmhost::Module& module,
                 for (int c = 0; c < 4; ++c) {
                     const float g = float(got[c]);
                     if (std::memcmp(&g, &expected[c], sizeof g) != 0 && ++mismatches <= 5)
-                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": "
-                                      << g << " instead of " << expected[c];
+                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << g
+                                      << " instead of " << expected[c];
                 }
             }
         EXPECT_EQ(mismatches, 0);

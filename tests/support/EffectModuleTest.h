@@ -65,7 +65,7 @@ inline void ExpectFloatSlider(const PF_ParamDef& def, const FloatSlider& e)
 }
 
 class EffectModuleTest : public ::testing::Test {
-protected:
+  protected:
     explicit EffectModuleTest(const std::string& module_name)
         : module_(vmhost::LoadModule(ModulePath(module_name)))
     {
@@ -212,7 +212,8 @@ protected:
         const double full = FullScale(input.PixelLayout());
         for (A_long x = 0; x < width; ++x) {
             double argb[4];
-            for (int i = 0; i < 4; ++i) argb[i] = pixels[size_t(x)].in[i] * full;
+            for (int i = 0; i < 4; ++i)
+                argb[i] = pixels[size_t(x)].in[i] * full;
             input.SetChannels(x, 0, argb);
         }
         ASSERT_EQ(host_->RenderFrame(*instance_, input, output, c.path), PF_Err_NONE);
@@ -222,7 +223,8 @@ protected:
             const PixelCase& p = pixels[size_t(x)];
             double got[4];
             output.GetChannels(x, 0, got);
-            for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], Expected(p, output.PixelLayout(), i));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(got[i], Expected(p, output.PixelLayout(), i));
         }
     }
 
@@ -249,7 +251,7 @@ protected:
         }
     }
 
-private:
+  private:
     static double Expected(const PixelCase& p, vmhost::Layout layout, int channel)
     {
         switch (layout) {

@@ -27,8 +27,7 @@ inline void ExpectNoCheckouts(const vmhost::Instance& instance)
 
 // The int a call throws, as the suite cache throws a missing suite; 0 when
 // nothing is thrown.
-template <class F>
-PF_Err ThrownCode(F&& call)
+template <class F> PF_Err ThrownCode(F&& call)
 {
     try {
         call();

@@ -11,10 +11,10 @@ namespace testbed {
 
 // Parameters: 1 "Mode" (popup), 2 "Value" (float slider), 3 "Mix" (float slider).
 enum Mode : A_long {
-    kIdentity = 0,  // the pixel passes unchanged
-    kConstant = 1,  // every channel becomes "Value"
-    kPosition = 2,  // red = x, green = y, blue = the block's assign count
-    kScale = 3,     // red, green and blue times "Value"
+    kIdentity = 0, // the pixel passes unchanged
+    kConstant = 1, // every channel becomes "Value"
+    kPosition = 2, // red = x, green = y, blue = the block's assign count
+    kScale = 3,    // red, green and blue times "Value"
 };
 
 constexpr A_long kModeParam = 1;
@@ -29,7 +29,7 @@ struct TestParams {
 };
 
 // UpdateParameterUI throws when the changed parameter's index asks it to.
-constexpr PF_ParamIndex kThrowIntIndex = 1000; // throws the int kThrownCode
+constexpr PF_ParamIndex kThrowIntIndex = 1000;   // throws the int kThrownCode
 constexpr PF_ParamIndex kThrowOtherIndex = 1001; // throws a std::exception
 constexpr PF_Err kThrownCode = 1234;
 // ParamsAssign throws a std::exception when "Value" is this.

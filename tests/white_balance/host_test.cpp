@@ -9,7 +9,7 @@ using namespace vmtest;
 namespace {
 
 class GrayvaneTest : public EffectModuleTest {
-protected:
+  protected:
     GrayvaneTest() : EffectModuleTest("vmGrayvane") {}
 };
 
@@ -57,9 +57,13 @@ TEST_F(GrayvaneTest, ParameterUiCommandsAreNotDispatched)
 TEST_F(GrayvaneTest, RendersVonKriesAtEveryDepthInBothHosts)
 {
     const std::vector<PixelCase> pixels = {
-        {{1, 1, 1, 1}, {1, 0x1.fdf2aep-1f, 0x1.fdf2a8p-1f, 1}, {32768, 32636, 32636, 32768},
+        {{1, 1, 1, 1},
+         {1, 0x1.fdf2aep-1f, 0x1.fdf2a8p-1f, 1},
+         {32768, 32636, 32636, 32768},
          {255, 253, 253, 255}},
-        {{1, 1, 0, 0}, {1, 0x1.fe153ap-1f, 0x1.1466cp-13f, 0x1.84fcp-15f}, {32768, 32645, 4, 1},
+        {{1, 1, 0, 0},
+         {1, 0x1.fe153ap-1f, 0x1.1466cp-13f, 0x1.84fcp-15f},
+         {32768, 32645, 4, 1},
          {255, 254, 0, 0}},
         {{1, 0, 0, 0}, {1, 0, 0, 0}, {32768, 0, 0, 0}, {255, 0, 0, 0}},
         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},

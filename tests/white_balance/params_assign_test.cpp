@@ -39,7 +39,8 @@ class WhiteBalanceParamsAssign : public vmtest::ParamsAssignTest {
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column) {
                 SCOPED_TRACE(testing::Message() << "gain " << row << column);
-                EXPECT_TRUE(SameFloat(block.Gain(row, column), row == column ? diagonal[row] : 0.0f));
+                EXPECT_TRUE(
+                    SameFloat(block.Gain(row, column), row == column ? diagonal[row] : 0.0f));
             }
     }
 };
@@ -56,9 +57,9 @@ TEST_F(WhiteBalanceParamsAssign, RewritesEveryFieldAtItsOffset)
     EXPECT_TRUE(SameFloat(block.FloatAt(8), 0x1.919194p-1f));
     EXPECT_TRUE(SameFloat(block.FloatAt(12), 0x1.2d2d2ep-1f));
     EXPECT_TRUE(SameFloat(block.FloatAt(16), 0x1.919194p-2f));
-    EXPECT_TRUE(SameFloat(block.FloatAt(20), 0x1.54fdf2p-2f)); // 33.3 % as a weight
+    EXPECT_TRUE(SameFloat(block.FloatAt(20), 0x1.54fdf2p-2f));        // 33.3 % as a weight
     ExpectGains(block, 0x1.466648p-1f, 0x1.b333p-1f, 0x1.46662ep+0f); // about 0.6375, 0.85, 1.275
-    EXPECT_EQ(block.bytes[60], kGarbage); // nothing past the block
+    EXPECT_EQ(block.bytes[60], kGarbage);                             // nothing past the block
 }
 
 TEST_F(WhiteBalanceParamsAssign, GainsFromThePickedColour)
