@@ -6,16 +6,21 @@
 namespace vmhost {
 namespace {
 
-// ------------------------------------------------------------ PF World Suite 2
-PF_Err GetWorldPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format)
+// The format query both hosts offer, logged as call. A null result writes nothing.
+PF_Err ReportFormat(const char* call, const PF_EffectWorld* world, A_u_long* format)
 {
-    Host& host = Host::Current();
-    Fault f = host.Calls().Enter("PF_GetPixelFormat");
+    Fault f = Host::Current().Calls().Enter(call);
     if (f && !f.null_result) return f.code;
     const World* w = World::FromDef(world);
     if (!w || !format) return PF_Err_BAD_CALLBACK_PARAM;
-    if (!f.null_result) *format = w->Format(); // a null result writes nothing
+    if (!f.null_result) *format = w->Format();
     return PF_Err_NONE;
+}
+
+// ------------------------------------------------------------ PF World Suite 2
+PF_Err GetWorldPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format)
+{
+    return ReportFormat("PF_GetPixelFormat", world, format);
 }
 
 const PF_WorldSuite2 kWorldSuite = {GetWorldPixelFormat};
@@ -39,13 +44,7 @@ PF_Err ClearSupportedPixelFormats(PF_ProgPtr /*ref*/)
 
 PF_Err GetPremierePixelFormat(PF_EffectWorld* world, PrPixelFormat* format)
 {
-    Host& host = Host::Current();
-    Fault f = host.Calls().Enter("GetPixelFormat");
-    if (f && !f.null_result) return f.code;
-    const World* w = World::FromDef(world);
-    if (!w || !format) return PF_Err_BAD_CALLBACK_PARAM;
-    if (!f.null_result) *format = w->Format();
-    return PF_Err_NONE;
+    return ReportFormat("GetPixelFormat", world, format);
 }
 
 const PF_PixelFormatSuite1 kPixelFormatSuite = {AddSupportedPixelFormat, ClearSupportedPixelFormats,
