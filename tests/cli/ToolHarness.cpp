@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -61,7 +63,38 @@ void WriteText(const std::string& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-pid_t StartVmhost(const std::vector<std::string>& args, const ScratchDir& scratch)
+namespace {
+
+// The disposition a spawned child starts with: posix_spawn can set signals to
+// their default but not to ignored, and a child inherits SIG_IGN, so the
+// signals are ignored here for the spawn and restored afterwards.
+class SignalsIgnored {
+  public:
+    explicit SignalsIgnored(const std::vector<int>& signals)
+    {
+        for (int s : signals) {
+            struct sigaction previous {};
+            sigaction(s, nullptr, &previous);
+            signal(s, SIG_IGN);
+            saved_.push_back({s, previous});
+        }
+    }
+    ~SignalsIgnored()
+    {
+        for (const auto& [s, previous] : saved_)
+            sigaction(s, &previous, nullptr);
+    }
+    SignalsIgnored(const SignalsIgnored&) = delete;
+    SignalsIgnored& operator=(const SignalsIgnored&) = delete;
+
+  private:
+    std::vector<std::pair<int, struct sigaction>> saved_;
+};
+
+} // namespace
+
+pid_t StartVmhost(const std::vector<std::string>& args, const ScratchDir& scratch,
+                  const RunSetup& setup)
 {
     const std::string out_file = scratch.File(".stdout");
     const std::string err_file = scratch.File(".stderr");
@@ -78,8 +111,24 @@ pid_t StartVmhost(const std::vector<std::string>& args, const ScratchDir& scratc
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    if (!setup.working_dir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, setup.working_dir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int s : setup.default_signals)
+        sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
-    if (posix_spawn(&pid, VMHOST_EXE, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    {
+        const SignalsIgnored ignored(setup.ignored_signals);
+        if (posix_spawn(&pid, VMHOST_EXE, &actions, &attributes, argv.data(), environ) != 0)
+            pid = -1;
+    }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -101,9 +150,10 @@ ToolResult FinishVmhost(pid_t pid, const ScratchDir& scratch)
     return result;
 }
 
-ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch)
+ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch,
+                     const RunSetup& setup)
 {
-    return FinishVmhost(StartVmhost(args, scratch), scratch);
+    return FinishVmhost(StartVmhost(args, scratch, setup), scratch);
 }
 
 std::vector<std::string> BuiltModules()

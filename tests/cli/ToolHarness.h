@@ -34,10 +34,19 @@ class ScratchDir {
     std::filesystem::path path_;
 };
 
-ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch);
+// How a run starts, beyond its arguments; by default as the test runs.
+struct RunSetup {
+    std::string working_dir = {};          // empty: the test's own
+    std::vector<int> ignored_signals = {}; // ignored from the start, as nohup leaves SIGHUP
+    std::vector<int> default_signals = {}; // at their default action, whatever the test's
+};
+
+ToolResult RunVmhost(const std::vector<std::string>& args, const ScratchDir& scratch,
+                     const RunSetup& setup = {});
 
 // The same in two steps, for a test that acts while the tool runs.
-pid_t StartVmhost(const std::vector<std::string>& args, const ScratchDir& scratch);
+pid_t StartVmhost(const std::vector<std::string>& args, const ScratchDir& scratch,
+                  const RunSetup& setup = {});
 ToolResult FinishVmhost(pid_t pid, const ScratchDir& scratch);
 
 // The modules the build makes (the effects and the test effect).
