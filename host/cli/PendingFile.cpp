@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vmcli {
@@ -67,15 +68,96 @@ void InstallHandlers()
     throw CliError("cannot write " + target + ": " + std::strerror(error));
 }
 
+[[noreturn]] void FailIn(int folder, const std::string& target, int error)
+{
+    close(folder);
+    Fail(target, error);
+}
+
+// The folder holding the path's last component, the path read from base.
+int OpenFolderOf(int base, const std::string& path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    return openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The path's last component; "." when it ends in a slash and so names a folder.
+std::string LastName(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() ? "." : name;
+}
+
+// The text of the link named name in the folder, or an errno.
+int ReadLink(int folder, const std::string& name, std::string& text)
+{
+    text.assign(256, '\0');
+    for (;;) {
+        const ssize_t length = readlinkat(folder, name.c_str(), text.data(), text.size());
+        if (length < 0) return errno;
+        if (size_t(length) < text.size()) {
+            text.resize(size_t(length));
+            return 0;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+constexpr int kMaxLinks = 40; // as many as Linux follows in one path
+
+// The file the output lands in, found as opening the target would find it:
+// its folder, opened, and its name there. Links are followed here rather
+// than by the kernel so that a dangling one still names the file to make,
+// and the temporary file can be made beside that file.
+int FindLanding(const std::string& target, std::string& name)
+{
+    int folder = OpenFolderOf(AT_FDCWD, target);
+    if (folder < 0) Fail(target, errno);
+    name = LastName(target);
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) return folder; // made by the rename
+            FailIn(folder, target, errno);
+        }
+        if (S_ISREG(info.st_mode)) return folder;
+        if (!S_ISLNK(info.st_mode)) {
+            close(folder);
+            throw CliError("cannot write " + target + ": it is " + KindOf(info.st_mode));
+        }
+        if (links == kMaxLinks) FailIn(folder, target, ELOOP);
+        std::string link;
+        if (const int error = ReadLink(folder, name, link)) FailIn(folder, target, error);
+        // A relative link is read from the folder that holds it.
+        const int next = OpenFolderOf(folder, link);
+        if (next < 0) FailIn(folder, target, errno);
+        close(folder);
+        folder = next;
+        name = LastName(link);
+    }
+}
+
 } // namespace
 
 PendingFile::PendingFile(std::string target) : target_(std::move(target))
 {
-    std::string folder = std::filesystem::path(target_).parent_path().string();
-    if (folder.empty()) folder = ".";
-    folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) Fail(target_, errno);
+    folder_ = FindLanding(target_, landing_);
     InstallHandlers();
+    MakeTemporary();
+}
+
+void PendingFile::MakeTemporary()
+{
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[sizeof g_name];
@@ -85,17 +167,14 @@ PendingFile::PendingFile(std::string target) : target_(std::move(target))
         const int fd = openat(folder_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            const int error = errno;
-            close(folder_);
-            Fail(target_, error);
+            FailIn(folder_, target_, errno);
         }
         stream_ = fdopen(fd, "wb");
         if (!stream_) {
             const int error = errno;
             close(fd);
             unlinkat(folder_, name, 0);
-            close(folder_);
-            Fail(target_, error);
+            FailIn(folder_, target_, error);
         }
         name_ = name;
         std::memcpy(g_name, name, sizeof g_name);
@@ -103,8 +182,7 @@ PendingFile::PendingFile(std::string target) : target_(std::move(target))
         g_armed = 1;
         return;
     }
-    close(folder_);
-    Fail(target_, EEXIST);
+    FailIn(folder_, target_, EEXIST);
 }
 
 PendingFile::~PendingFile()
@@ -128,7 +206,7 @@ void PendingFile::Commit()
     stream_ = nullptr;
     if (std::fclose(stream) != 0) Fail(target_, errno);
     const SignalsHeld held;
-    if (renameat(folder_, name_.c_str(), AT_FDCWD, target_.c_str()) != 0) Fail(target_, errno);
+    if (renameat(folder_, name_.c_str(), folder_, landing_.c_str()) != 0) Fail(target_, errno);
     g_armed = 0;
     name_.clear();
 }

@@ -1,7 +1,10 @@
-// The output, written under a temporary name in the target's folder and
-// renamed over the target by Commit(); until then the target is untouched.
-// A pending file that is never committed is removed, also when the run is
-// ended by SIGINT, SIGTERM or SIGHUP.
+// The output, written under a temporary name beside the file it lands in and
+// renamed over that file by Commit(); until then the file is untouched. An
+// output that is a symbolic link, or a chain of them, is written through: the
+// link stays and the file it leads to, made if missing, gets the image. An
+// existing output that is not a regular file is refused. A pending file that
+// is never committed is removed, also when the run is ended by SIGINT,
+// SIGTERM or SIGHUP.
 #pragma once
 
 #include <cstdio>
@@ -19,14 +22,16 @@ class PendingFile {
 
     const std::string& Target() const { return target_; }
     FILE* Stream() { return stream_; }
-    // Closes the file and renames it over the target.
+    // Closes the file and renames it over the file the target leads to.
     void Commit();
 
   private:
+    void MakeTemporary();
     void Discard();
-    std::string target_;
-    int folder_ = -1;  // the target's folder, where the temporary file lives
-    std::string name_; // the temporary file's name in that folder
+    std::string target_;  // as the user gave it, for messages
+    int folder_ = -1;     // the folder of the file the output lands in
+    std::string landing_; // that file's name in the folder
+    std::string name_;    // the temporary file's name in the folder
     FILE* stream_ = nullptr;
 };
 

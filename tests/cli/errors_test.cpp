@@ -128,6 +128,9 @@ std::vector<ErrorCase> Cases()
         {"UnwritableOutput",
          {testbed, "-o", "/no/such/folder/out.png"},
          "cannot write /no/such/folder/out.png: No such file or directory"},
+        {"OutputLinkLoop",
+         {testbed, "-o", "$LOOP"},
+         "/loop.png: Too many levels of symbolic links"},
         {"UnknownOption", {testbed, "-o", out, "--bits", "8"}, "unknown option --bits", 2},
         {"BadDepth", {testbed, "-o", out, "--depth", "12"}, "--depth takes 8, 16 or 32", 2},
         {"NoThreads", {testbed, "-o", out, "--threads", "0"}, "--threads takes 1 to", 2},
@@ -224,6 +227,8 @@ std::map<std::string, std::string> Files(const ScratchDir& scratch)
     files["$MULTIPART"] = scratch.File("parts.exr");
     std::filesystem::create_directory(scratch.File("folder"));
     files["$FOLDER"] = scratch.File("folder");
+    std::filesystem::create_symlink("loop.png", scratch.File("loop.png"));
+    files["$LOOP"] = scratch.File("loop.png");
     return files;
 }
 

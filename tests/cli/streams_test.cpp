@@ -1,17 +1,22 @@
 // vmhost's input and output as streams and files: an input read once from a
-// pipe, an output name of any legal length, a write that fails, and a run
-// ended by a signal. None leaves a temporary file behind, and only a run
-// that succeeds replaces an existing output.
+// pipe, an output name of any legal length or without a folder, an output
+// that is a link or not a file at all, a write that fails, and a run ended
+// by a signal. None leaves a temporary file behind, and only a run that
+// succeeds replaces an existing output.
 #include "ImageBytes.h"
 #include "ToolHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +154,153 @@ TEST(OutputNames, TheLongestLegalNameIsWritten)
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{name});
 }
+
+// Every file, folder and link under the folder, by its path there, sorted.
+std::vector<std::string> Tree(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        paths.push_back(entry.path().lexically_relative(folder).string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+struct PlaceCase {
+    const char* name;
+    std::string output; // as typed, from the scratch folder; $DIR/ is the folder
+    std::vector<std::pair<std::string, std::string>> links; // each link and the path it holds
+    std::string lands_in;                                   // the file that gets the image
+    bool exists; // whether that file is there before the run
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<PlaceCase> PlaceCases()
+{
+    return {
+        {"NameWithoutFolder", "out.png", {}, "out.png", false},
+        {"Link", "$DIR/out.png", {{"out.png", "$DIR/sub/target.png"}}, "sub/target.png", true},
+        // Read from the link's folder, not from the working folder.
+        {"RelativeLink",
+         "links/out.png",
+         {{"links/out.png", "../sub/target.png"}},
+         "sub/target.png",
+         true},
+        {"ChainOfLinks",
+         "out.png",
+         {{"out.png", "links/next.png"}, {"links/next.png", "../sub/target.png"}},
+         "sub/target.png",
+         true},
+        {"DanglingLink", "out.png", {{"out.png", "sub/new.png"}}, "sub/new.png", false},
+    };
+}
+
+class OutputPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+// Run from the scratch folder, vmhost writes the image into the file the
+// output leads to, through any links, which stay as they were.
+TEST_P(OutputPlace, TheImageLandsWhereTheOutputLeads)
+{
+    ScratchDir scratch;
+    const PlaceCase& place = GetParam();
+    const std::string dir = scratch.File("");
+    auto expand = [&](std::string path) {
+        return path.rfind("$DIR/", 0) == 0 ? dir + path.substr(5) : path;
+    };
+    std::filesystem::create_directory(scratch.File("sub"));
+    std::filesystem::create_directory(scratch.File("links"));
+    for (const auto& [link, path] : place.links)
+        std::filesystem::create_symlink(expand(path), scratch.File(link));
+    if (place.exists) WriteText(scratch.File(place.lands_in), kOld);
+    std::vector<std::string> expected = Tree(dir);
+    if (!place.exists) expected.push_back(place.lands_in);
+    std::sort(expected.begin(), expected.end());
+
+    RunSetup from_scratch;
+    from_scratch.working_dir = dir;
+    const ToolResult run = RunVmhost({"render", ToolModule(kTestbed), "-o", expand(place.output)},
+                                     scratch, from_scratch);
+
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(DecodePng(scratch.File(place.lands_in)).width, 512);
+    for (const auto& [link, path] : place.links) {
+        EXPECT_TRUE(std::filesystem::is_symlink(scratch.File(link))) << link;
+        EXPECT_EQ(std::filesystem::read_symlink(scratch.File(link)).string(), expand(path));
+    }
+    EXPECT_EQ(Tree(dir), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OutputPlace, ::testing::ValuesIn(PlaceCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NotAFileCase {
+    const char* name;
+    const char* what; // as the refusal says it
+    std::function<void(const std::string& output)> make;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A null device of the test's own where the test may make devices, so that no
+// fault can replace the system's; elsewhere a link to the system's, which a
+// user who may not make devices may not, as a rule, replace either.
+void NullDevice(const std::string& path)
+{
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        std::filesystem::create_symlink("/dev/null", path);
+}
+
+std::vector<NotAFileCase> NotAFileCases()
+{
+    auto fifo = [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); };
+    return {
+        {"Fifo", "a FIFO", fifo},
+        {"Directory", "a directory",
+         [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"Device", "a device", NullDevice},
+        {"LinkToFifo", "a FIFO",
+         [fifo](const std::string& path) {
+             fifo(path + ".fifo");
+             std::filesystem::create_symlink(path + ".fifo", path);
+         }},
+    };
+}
+
+// The type of the file at path, a link not followed.
+std::filesystem::file_type TypeOf(const std::string& path)
+{
+    return std::filesystem::symlink_status(path).type();
+}
+
+class NotAFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+// An output that exists and is not a regular file is refused before the
+// input is read or the module loaded (both missing here), and left alone.
+TEST_P(NotAFile, IsRefusedAndLeftAsItIs)
+{
+    ScratchDir scratch;
+    const std::string output = scratch.File("out.png");
+    GetParam().make(output);
+    const std::filesystem::file_type type = TypeOf(output);
+    const std::vector<std::string> before = scratch.Entries();
+
+    const ToolResult run = RunVmhost(
+        {"render", "/no/such/module.so", "-i", "/no/such/input.png", "-o", output}, scratch);
+
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "vmhost: cannot write " + output + ": it is " + GetParam().what + "\n");
+    EXPECT_EQ(TypeOf(output), type);
+    EXPECT_EQ(scratch.Entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFile, ::testing::ValuesIn(NotAFileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class FailedWrite : public ::testing::TestWithParam<std::string> {};
 
