@@ -154,6 +154,13 @@ PendingFile::PendingFile(std::string target) : target_(std::move(target))
     folder_ = FindLanding(target_, landing_);
     InstallHandlers();
     MakeTemporary();
+    // Past the file size limit (ulimit -f) a write raises SIGXFSZ, which
+    // would end the run without a word and leave the temporary file behind;
+    // ignored, the write fails with EFBIG like any other failed write.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &file_size_action_);
 }
 
 void PendingFile::MakeTemporary()
@@ -190,6 +197,7 @@ PendingFile::~PendingFile()
     if (stream_) std::fclose(stream_);
     if (!name_.empty()) Discard();
     close(folder_);
+    sigaction(SIGXFSZ, &file_size_action_, nullptr);
 }
 
 void PendingFile::Discard()

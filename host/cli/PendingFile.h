@@ -7,6 +7,7 @@
 // SIGTERM or SIGHUP.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,7 @@ class PendingFile {
     std::string landing_; // that file's name in the folder
     std::string name_;    // the temporary file's name in the folder
     FILE* stream_ = nullptr;
+    struct sigaction file_size_action_ {}; // SIGXFSZ's action before the file was made
 };
 
 } // namespace vmcli

@@ -304,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFile, ::testing::ValuesIn(NotAFileCases()),
 
 class FailedWrite : public ::testing::TestWithParam<std::string> {};
 
-// A file size limit makes the write fail: the message names the output as
-// the user gave it, not the temporary file.
+// A file size limit makes the write fail, rather than end the run by SIGXFSZ:
+// the message names the output as the user gave it, not the temporary file.
 TEST_P(FailedWrite, NamesTheOutput)
 {
     ScratchDir scratch;
@@ -317,13 +317,13 @@ TEST_P(FailedWrite, NamesTheOutput)
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit saved = limit;
     limit.rlim_cur = 512;
-    // Without the signal, the write itself reports the limit.
-    const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+    // SIGXFSZ as a shell leaves it: a write past the limit would end the run.
+    RunSetup setup;
+    setup.default_signals = {SIGXFSZ};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const pid_t pid =
-        StartVmhost({"render", ToolModule(kTestbed), "-o", output, "--depth", "32"}, scratch);
+    const pid_t pid = StartVmhost({"render", ToolModule(kTestbed), "-o", output, "--depth", "32"},
+                                  scratch, setup);
     setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
     const ToolResult run = FinishVmhost(pid, scratch);
 
     EXPECT_EQ(run.exit_code, 1);
