@@ -1,8 +1,8 @@
 // vmhost's input and output as streams and files: an input read once from a
 // pipe, an output name of any legal length or without a folder, an output
 // that is a link or not a file at all, a write that fails, and a run ended
-// by a signal. None leaves a temporary file behind, and only a run that
-// succeeds replaces an existing output.
+// by a signal or told to ignore one. None leaves a temporary file behind,
+// and only a run that succeeds replaces an existing output.
 #include "ImageBytes.h"
 #include "ToolHarness.h"
 
@@ -143,6 +143,37 @@ TEST_P(Interrupted, RemovesItsTemporaryFile)
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Started with SIGHUP ignored, as nohup starts a command, vmhost keeps it
+// ignored: a hangup while it waits for its input does not end the run.
+TEST(IgnoredSignal, StaysIgnored)
+{
+    ScratchDir scratch;
+    const std::string fifo = scratch.File("fifo");
+    const std::string output = scratch.File("out.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    RunSetup nohup;
+    nohup.ignored_signals = {SIGHUP};
+    const pid_t pid =
+        StartVmhost({"render", ToolModule(kTestbed), "-i", fifo, "-o", output}, scratch, nohup);
+    const int fd = OpenWhenRead(fifo, pid);
+    EXPECT_GE(fd, 0);
+    kill(pid, SIGHUP);
+    if (fd >= 0) {
+        // Should the hangup have ended the run, the write fails rather than
+        // ending the test.
+        const sighandler_t previous = signal(SIGPIPE, SIG_IGN);
+        EXPECT_TRUE(WriteAll(fd, PipeCases()[0].bytes));
+        signal(SIGPIPE, previous);
+        close(fd);
+    }
+    const ToolResult run = FinishVmhost(pid, scratch);
+
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(DecodePng(output).width, 64);
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"fifo", "out.png"}));
+}
 
 // The temporary file's name does not grow with the output's.
 TEST(OutputNames, TheLongestLegalNameIsWritten)
