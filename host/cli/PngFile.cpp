@@ -144,6 +144,7 @@ void PutRow(void* rows, int y, const png_byte* row)
     static_cast<const RowsIn*>(rows)->Put(y, row);
 }
 
+// The chunks as libpng read them; its getters raise no errors.
 void Describe(png_structp png, png_infop info, const PngHeader& header, PngDescription& d)
 {
     d.color_type = header.color_type;
