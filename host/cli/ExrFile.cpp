@@ -21,9 +21,19 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vmcli {
+
+// An OpenEXR input's header, as read.
+struct ExrDescription {
+    Imf::Header header;
+};
+
 namespace {
 
 constexpr int kStripRows = 32;
@@ -218,7 +228,8 @@ Imf::Header ReadHeader(SourceStream& stream, const std::string& name)
 }
 
 std::unique_ptr<vmhost::World> ReadPixels(SourceStream& stream, const std::string& name,
-                                          A_u_long pixel_format)
+                                          A_u_long pixel_format,
+                                          std::shared_ptr<const ExrDescription>* description)
 {
     const Imf::Header header = ReadHeader(stream, name);
     const Imath::Box2i window = header.dataWindow();
@@ -254,13 +265,55 @@ std::unique_ptr<vmhost::World> ReadPixels(SourceStream& stream, const std::strin
             rows.Put(y - window.min.y, row);
         }
     }
+    if (description) *description = std::make_shared<const ExrDescription>(ExrDescription{header});
     return world;
+}
+
+// The attributes of an input's header that say how the input is stored: ours
+// to say (channels, compression, line order; the data window is set apart)
+// or not ours at all (tiles, the part's type and chunk count, deep data, a
+// codec's level). The ids of the input's channels and a preview of its
+// pixels go too: the output has neither those channels nor those pixels.
+bool DescribesStorage(const std::string& name)
+{
+    static const char* const kNames[] = {"channels",
+                                         "compression",
+                                         "lineOrder",
+                                         "dataWindow",
+                                         "tiles",
+                                         "type",
+                                         "chunkCount",
+                                         "version",
+                                         "maxSamplesPerPixel",
+                                         "deepImageState",
+                                         "dwaCompressionLevel",
+                                         "idManifest",
+                                         "preview"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// Ours: scan lines in increasing Y, the library's default compression. An
+// input's description adds every attribute that describes its image, and
+// the pixels keep the coordinates they were read from.
+Imf::Header OutputHeader(int width, int height, const ExrDescription* description)
+{
+    Imf::Header header(width, height);
+    if (!description) return header;
+    for (auto a = description->header.begin(); a != description->header.end(); ++a)
+        if (!DescribesStorage(a.name())) header.insert(a.name(), a.attribute());
+    const Imath::Box2i& window = description->header.dataWindow();
+    if (int64_t(window.max.x) - window.min.x + 1 != width ||
+        int64_t(window.max.y) - window.min.y + 1 != height)
+        throw std::logic_error("the description is of an image of another size");
+    header.dataWindow() = window;
+    return header;
 }
 
 } // namespace
 
 std::unique_ptr<vmhost::World> ReadExr(InputStream& input, const std::string& head,
-                                       A_u_long pixel_format)
+                                       A_u_long pixel_format,
+                                       std::shared_ptr<const ExrDescription>* description)
 {
     // The library seeks: a pipe is read whole first.
     std::string data;
@@ -268,7 +321,7 @@ std::unique_ptr<vmhost::World> ReadExr(InputStream& input, const std::string& he
     SourceStream stream(input, std::move(data));
     stream.seekg(0);
     try {
-        return ReadPixels(stream, input.Name(), pixel_format);
+        return ReadPixels(stream, input.Name(), pixel_format, description);
     } catch (const CliError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -280,7 +333,8 @@ std::unique_ptr<vmhost::World> ReadExr(InputStream& input, const std::string& he
     }
 }
 
-void WriteExr(FILE* file, const std::string& name, const vmhost::World& world, bool half)
+void WriteExr(FILE* file, const std::string& name, const vmhost::World& world, bool half,
+              const ExrDescription* description)
 {
     const int width = world.Width();
     const int height = world.Height();
@@ -291,7 +345,8 @@ void WriteExr(FILE* file, const std::string& name, const vmhost::World& world, b
     std::vector<Imath::half> halves(half ? strip.size() : 0);
     TargetStream stream(file, name);
     try {
-        Imf::Header header(width, height);
+        Imf::Header header = OutputHeader(width, height, description);
+        const Imath::V2i origin = header.dataWindow().min;
         const char* names[] = {"R", "G", "B", "A"};
         const int channels = alpha ? 4 : 3;
         for (int c = 0; c < channels; ++c)
@@ -303,7 +358,8 @@ void WriteExr(FILE* file, const std::string& name, const vmhost::World& world, b
             for (int y = y0; y <= y1; ++y)
                 rows.Get(y, strip.data() + size_t(y - y0) * size_t(width) * 4);
             if (half) std::copy(strip.begin(), strip.begin() + ptrdiff_t(samples), halves.begin());
-            const Imath::Box2i strip_rows({0, y0}, {width - 1, y1});
+            const Imath::Box2i strip_rows({origin.x, origin.y + y0},
+                                          {origin.x + width - 1, origin.y + y1});
             Imf::FrameBuffer frame;
             for (int c = 0; c < channels; ++c) {
                 if (half)

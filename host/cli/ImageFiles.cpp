@@ -30,28 +30,30 @@ FileFormat OutputFormatOf(const std::string& path)
     throw UsageError("cannot write " + path + ": the output must be a .png or .exr file");
 }
 
-std::unique_ptr<vmhost::World> ReadImage(const std::string& path, A_u_long pixel_format)
+std::unique_ptr<vmhost::World> ReadImage(const std::string& path, A_u_long pixel_format,
+                                         ImageDescription* description)
 {
+    if (description) *description = {};
     InputStream input(path);
     std::string head(sizeof kPngSignature, '\0');
     head.resize(input.Read(head.data(), head.size()));
     if (input.Error()) throw CliError("cannot read " + path + ": " + std::strerror(input.Error()));
     if (head.size() == sizeof kPngSignature &&
         std::memcmp(head.data(), kPngSignature, sizeof kPngSignature) == 0)
-        return ReadPng(input, pixel_format);
+        return ReadPng(input, pixel_format, description ? &description->png : nullptr);
     if (head.size() >= sizeof kExrMagic &&
         std::memcmp(head.data(), kExrMagic, sizeof kExrMagic) == 0)
-        return ReadExr(input, head, pixel_format);
+        return ReadExr(input, head, pixel_format, description ? &description->exr : nullptr);
     throw CliError("cannot read " + path + ": not a PNG or OpenEXR image");
 }
 
 void WriteImage(FILE* file, const std::string& name, const vmhost::World& world, FileFormat format,
-                bool half)
+                bool half, const ImageDescription& description)
 {
     if (format == FileFormat::Exr)
-        WriteExr(file, name, world, half);
+        WriteExr(file, name, world, half, description.exr.get());
     else
-        WritePng(file, name, world);
+        WritePng(file, name, world, description.png.get());
 }
 
 } // namespace vmcli

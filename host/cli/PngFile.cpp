@@ -14,9 +14,29 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vmcli {
+
+// What a PNG says about how to show its samples (gAMA, cHRM, sRGB, iCCP), the
+// size of its pixels (pHYs) and the bits of its samples that count (sBIT),
+// as libpng reads them.
+struct PngDescription {
+    int color_type = 0;     // as stored
+    int sample_depth = 0;   // of the samples as read: 8 or 16
+    png_uint_32 chunks = 0; // the PNG_INFO_ flags of those below that it has
+    png_fixed_point gamma = 0;
+    png_fixed_point chromaticities[8] = {}; // x and y of white, red, green, blue
+    int srgb_intent = 0;
+    std::string icc_name;
+    std::vector<png_byte> icc_profile;
+    png_uint_32 pixels_per_unit_x = 0;
+    png_uint_32 pixels_per_unit_y = 0;
+    int unit = 0;
+    png_color_8 significant_bits = {};
+};
+
 namespace {
 
 // deflate, PNG's compression, never makes a stream more than 1032 times
@@ -63,6 +83,7 @@ void FlushData(png_structp) {}
 struct PngHeader {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
+    int color_type = 0;          // as stored
     int file_bits_per_pixel = 0; // as stored, before expansion
     int bit_depth = 0;           // of the expanded RGBA rows: 8 or 16
     int passes = 1;
@@ -80,6 +101,7 @@ bool ReadPngHeader(png_structp png, png_infop info, PngContext* context, PngHead
     png_read_info(png, info);
     header->width = png_get_image_width(png, info);
     header->height = png_get_image_height(png, info);
+    header->color_type = png_get_color_type(png, info);
     header->file_bits_per_pixel = png_get_channels(png, info) * png_get_bit_depth(png, info);
     png_set_expand(png); // palette to RGB, grey under 8 bits to 8, transparency to alpha
     png_set_gray_to_rgb(png);
@@ -122,12 +144,72 @@ void PutRow(void* rows, int y, const png_byte* row)
     static_cast<const RowsIn*>(rows)->Put(y, row);
 }
 
+// The chunks as libpng read them; its getters raise no errors.
+void Describe(png_structp png, png_infop info, const PngHeader& header, PngDescription& d)
+{
+    d.color_type = header.color_type;
+    d.sample_depth = header.bit_depth;
+    if (png_get_gAMA_fixed(png, info, &d.gamma)) d.chunks |= PNG_INFO_gAMA;
+    png_fixed_point* c = d.chromaticities;
+    if (png_get_cHRM_fixed(png, info, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]))
+        d.chunks |= PNG_INFO_cHRM;
+    if (png_get_sRGB(png, info, &d.srgb_intent)) d.chunks |= PNG_INFO_sRGB;
+    png_charp icc_name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profile_size = 0;
+    if (png_get_iCCP(png, info, &icc_name, &compression, &profile, &profile_size)) {
+        d.chunks |= PNG_INFO_iCCP;
+        d.icc_name = icc_name;
+        d.icc_profile.assign(profile, profile + profile_size);
+    }
+    if (png_get_pHYs(png, info, &d.pixels_per_unit_x, &d.pixels_per_unit_y, &d.unit))
+        d.chunks |= PNG_INFO_pHYs;
+    png_color_8p bits = nullptr;
+    if (png_get_sBIT(png, info, &bits)) {
+        d.chunks |= PNG_INFO_sBIT;
+        d.significant_bits = *bits;
+    }
+}
+
 struct PngOutput {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int bit_depth = 0;
     bool alpha = false;
+    const PngDescription* description = nullptr; // the input's
 };
+
+// The input's chunks that an RGB or RGBA output can carry, with the values
+// libpng read. libpng reads an sRGB chunk as also giving the gAMA and cHRM
+// values it implies, whether the file has those chunks or not: an sRGB output
+// carries the three. A grey input's ICC profile is a GRAY one, which PNG
+// forbids on colour images: it is left out. The significant bits of the
+// input's samples still count only at the depth they were read at.
+void SetDescription(png_structp png, png_infop info, const PngDescription& d,
+                    const PngOutput& output)
+{
+    const bool colour = (d.color_type & PNG_COLOR_MASK_COLOR) != 0;
+    if ((d.chunks & PNG_INFO_iCCP) && colour)
+        png_set_iCCP(png, info, d.icc_name.c_str(), PNG_COMPRESSION_TYPE_BASE, d.icc_profile.data(),
+                     png_uint_32(d.icc_profile.size()));
+    else if (d.chunks & PNG_INFO_sRGB)
+        png_set_sRGB_gAMA_and_cHRM(png, info, d.srgb_intent);
+    if (!(d.chunks & PNG_INFO_sRGB)) {
+        if (d.chunks & PNG_INFO_gAMA) png_set_gAMA_fixed(png, info, d.gamma);
+        const png_fixed_point* c = d.chromaticities;
+        if (d.chunks & PNG_INFO_cHRM)
+            png_set_cHRM_fixed(png, info, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    }
+    if (d.chunks & PNG_INFO_pHYs)
+        png_set_pHYs(png, info, d.pixels_per_unit_x, d.pixels_per_unit_y, d.unit);
+    if ((d.chunks & PNG_INFO_sBIT) && output.bit_depth == d.sample_depth) {
+        png_color_8 bits = d.significant_bits;
+        if (!colour) bits.red = bits.green = bits.blue = bits.gray;
+        if (!(d.color_type & PNG_COLOR_MASK_ALPHA)) bits.alpha = png_byte(output.bit_depth);
+        png_set_sBIT(png, info, &bits);
+    }
+}
 
 using RowSource = void (*)(void* source, int y, png_byte* row);
 
@@ -139,6 +221,7 @@ bool WritePngRows(png_structp png, png_infop info, PngContext* context, const Pn
     png_set_IHDR(png, info, output->width, output->height, output->bit_depth,
                  output->alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (output->description) SetDescription(png, info, *output->description, *output);
     png_write_info(png, info);
     // Rows come as RGBA in the machine's byte order.
     if (!output->alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
@@ -190,7 +273,8 @@ void CheckPngCanHold(const InputStream& input, const PngHeader& header)
 
 } // namespace
 
-std::unique_ptr<vmhost::World> ReadPng(InputStream& input, A_u_long pixel_format)
+std::unique_ptr<vmhost::World> ReadPng(InputStream& input, A_u_long pixel_format,
+                                       std::shared_ptr<const PngDescription>* description)
 {
     PngContext context{};
     context.input = &input;
@@ -211,16 +295,23 @@ std::unique_ptr<vmhost::World> ReadPng(InputStream& input, A_u_long pixel_format
     RowsIn sink(*world, header.bit_depth == 16 ? SampleType::U16 : SampleType::U8);
     if (!ReadPngRows(s.png, &header, buffer.get(), PutRow, &sink))
         throw ReadError(context, input.Name());
+    if (description) {
+        auto read = std::make_shared<PngDescription>();
+        Describe(s.png, s.info, header, *read);
+        *description = std::move(read);
+    }
     return world;
 }
 
-void WritePng(FILE* file, const std::string& name, const vmhost::World& world)
+void WritePng(FILE* file, const std::string& name, const vmhost::World& world,
+              const PngDescription* description)
 {
     PngOutput output;
     output.width = png_uint_32(world.Width());
     output.height = png_uint_32(world.Height());
     output.bit_depth = DepthOf(world) == 8 ? 8 : 16;
     output.alpha = AnyTransparent(world);
+    output.description = description;
     RowsOut source(world, output.bit_depth == 8 ? SampleType::U8 : SampleType::U16);
     std::vector<png_byte> row(size_t(output.width) * 4 * size_t(output.bit_depth / 8));
 

@@ -15,8 +15,10 @@ void RenderImage(const Options& options)
     const FileFormat format = OutputFormatOf(options.output);
     const A_u_long pixel_format = PixelFormatFor(options.app, options.depth);
     PendingFile file(options.output);
+    ImageDescription description; // the chart has none
     std::unique_ptr<vmhost::World> source =
-        options.input.empty() ? ChartWorld(pixel_format) : ReadImage(options.input, pixel_format);
+        options.input.empty() ? ChartWorld(pixel_format)
+                              : ReadImage(options.input, pixel_format, &description);
 
     std::unique_ptr<vmhost::Module> module = LoadNamedModule(options.module);
     vmhost::Host host(*module, options.app);
@@ -30,7 +32,7 @@ void RenderImage(const Options& options)
     vmhost::World result(pixel_format, source->Width(), source->Height());
     run.Render(*source, result, options.path);
     source.reset();
-    WriteImage(file.Stream(), file.Target(), result, format, options.exr_half);
+    WriteImage(file.Stream(), file.Target(), result, format, options.exr_half, description);
     run.Finish();
     file.Commit();
 }

@@ -13,15 +13,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace vmtest {
 namespace {
-
-std::string BigEndian(uint32_t value)
-{
-    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
 
 template <class T> std::string LittleEndian(T value)
 {
@@ -90,26 +86,9 @@ std::string RawImage(const PngFixture& fixture)
     return raw;
 }
 
-std::string Deflate(const std::string& raw)
-{
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string packed(size, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                        reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9),
-              Z_OK);
-    packed.resize(size);
-    return packed;
-}
-
 std::string Attribute(const std::string& name, const std::string& type, const std::string& value)
 {
     return name + '\0' + type + '\0' + LittleEndian(int32_t(value.size())) + value;
-}
-
-std::string Box(int width, int height)
-{
-    return LittleEndian(int32_t(0)) + LittleEndian(int32_t(0)) + LittleEndian(int32_t(width - 1)) +
-           LittleEndian(int32_t(height - 1));
 }
 
 struct PngRead {
@@ -139,6 +118,22 @@ bool DecodeImage(png_structp png, png_bytepp rows)
 
 } // namespace
 
+std::string BigEndian(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string Deflate(const std::string& raw)
+{
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                        reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9),
+              Z_OK);
+    packed.resize(size);
+    return packed;
+}
+
 std::string PngChunk(const std::string& type, const std::string& data)
 {
     const std::string body = type + data;
@@ -162,6 +157,7 @@ std::string PngBytes(const PngFixture& fixture)
     std::string png =
         PngSignature() + PngIhdr(uint32_t(fixture.width), uint32_t(fixture.height),
                                  fixture.bit_depth, fixture.color_type, fixture.interlaced);
+    png += fixture.chunks;
     if (!fixture.palette.empty())
         png += PngChunk("PLTE", std::string(fixture.palette.begin(), fixture.palette.end()));
     if (!fixture.transparency.empty())
@@ -170,22 +166,30 @@ std::string PngBytes(const PngFixture& fixture)
     return png + PngChunk("IDAT", Deflate(RawImage(fixture))) + PngChunk("IEND", "");
 }
 
-std::string ExrBytes(int width, int height, const std::vector<ExrChannel>& channels)
+std::string ExrBytes(int width, int height, const std::vector<ExrChannel>& channels,
+                     const ExrLayout& layout)
 {
     std::string list;
     for (const ExrChannel& c : channels)
         list += c.name + '\0' + LittleEndian(int32_t(c.type)) + std::string(4, '\0') +
                 LittleEndian(int32_t(c.x_sampling)) + LittleEndian(int32_t(c.y_sampling));
     list += '\0';
+    // By name, as the library writes them.
+    std::map<std::string, std::pair<std::string, std::string>> attributes = {
+        {"channels", {"chlist", list}},
+        {"compression", {"compression", std::string(1, '\0')}},
+        {"dataWindow",
+         {"box2i", ExrInts({layout.x, layout.y, layout.x + width - 1, layout.y + height - 1})}},
+        {"displayWindow", {"box2i", ExrInts({0, 0, width - 1, height - 1})}},
+        {"lineOrder", {"lineOrder", std::string(1, '\0')}},
+        {"pixelAspectRatio", {"float", ExrFloats({1.0f})}},
+        {"screenWindowCenter", {"v2f", ExrFloats({0.0f, 0.0f})}},
+        {"screenWindowWidth", {"float", ExrFloats({1.0f})}}};
+    for (const ExrAttribute& a : layout.attributes)
+        attributes[a.name] = {a.type, a.value};
     std::string header = "\x76\x2f\x31\x01" + LittleEndian(int32_t(2));
-    header += Attribute("channels", "chlist", list);
-    header += Attribute("compression", "compression", std::string(1, '\0'));
-    header += Attribute("dataWindow", "box2i", Box(width, height));
-    header += Attribute("displayWindow", "box2i", Box(width, height));
-    header += Attribute("lineOrder", "lineOrder", std::string(1, '\0'));
-    header += Attribute("pixelAspectRatio", "float", LittleEndian(FloatBits(1.0f)));
-    header += Attribute("screenWindowCenter", "v2f", std::string(8, '\0'));
-    header += Attribute("screenWindowWidth", "float", LittleEndian(FloatBits(1.0f)));
+    for (const auto& [name, value] : attributes)
+        header += Attribute(name, value.first, value.second);
     header += '\0';
 
     std::vector<std::string> chunks;
@@ -200,7 +204,8 @@ std::string ExrBytes(int width, int height, const std::vector<ExrChannel>& chann
                 data += c.type == 1 ? LittleEndian(uint16_t(v)) : LittleEndian(v);
             }
         }
-        chunks.push_back(LittleEndian(int32_t(y)) + LittleEndian(int32_t(data.size())) + data);
+        chunks.push_back(LittleEndian(int32_t(layout.y + y)) + LittleEndian(int32_t(data.size())) +
+                         data);
     }
     std::string offsets;
     uint64_t at = header.size() + 8 * size_t(height);
@@ -212,6 +217,22 @@ std::string ExrBytes(int width, int height, const std::vector<ExrChannel>& chann
     for (const std::string& chunk : chunks)
         exr += chunk;
     return exr;
+}
+
+std::string ExrInts(const std::vector<int32_t>& values)
+{
+    std::string bytes;
+    for (int32_t value : values)
+        bytes += LittleEndian(value);
+    return bytes;
+}
+
+std::string ExrFloats(const std::vector<float>& values)
+{
+    std::string bytes;
+    for (float value : values)
+        bytes += LittleEndian(FloatBits(value));
+    return bytes;
 }
 
 uint32_t FloatBits(float value)

@@ -19,10 +19,13 @@ struct PngFixture {
     std::vector<uint16_t> samples;
     std::vector<uint8_t> palette;      // PLTE: RGB triples
     std::vector<uint8_t> transparency; // tRNS as stored
+    std::string chunks = {};           // whole chunks after IHDR, before PLTE and IDAT
 };
 
 // A chunk with its length and CRC.
 std::string PngChunk(const std::string& type, const std::string& data);
+std::string BigEndian(uint32_t value);
+std::string Deflate(const std::string& raw); // as a zlib stream
 std::string PngSignature();
 std::string PngIhdr(uint32_t width, uint32_t height, int bit_depth, int color_type,
                     bool interlaced = false);
@@ -38,7 +41,27 @@ struct ExrChannel {
     int y_sampling = 1;
 };
 
-std::string ExrBytes(int width, int height, const std::vector<ExrChannel>& channels);
+// What a header has beyond its channels and its size: the data window's top
+// left corner, and attributes as stored, added or in place of the default
+// ones of the same name (the display window is (0, 0) to the size's corner).
+struct ExrAttribute {
+    std::string name;
+    std::string type;
+    std::string value;
+};
+
+struct ExrLayout {
+    int x = 0;
+    int y = 0;
+    std::vector<ExrAttribute> attributes;
+};
+
+std::string ExrBytes(int width, int height, const std::vector<ExrChannel>& channels,
+                     const ExrLayout& layout = {});
+// Attribute values as stored: ints (int, box2i as x and y min, x and y max)
+// and floats (float, v2f, chromaticities).
+std::string ExrInts(const std::vector<int32_t>& values);
+std::string ExrFloats(const std::vector<float>& values);
 uint32_t FloatBits(float value);
 uint32_t HalfBits(float value);
 
