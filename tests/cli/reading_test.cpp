@@ -11,7 +11,6 @@
 #include <half.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace vmtest {
@@ -329,12 +328,6 @@ std::vector<ExrCase> ExrCases()
          {0.1f, 0.2f, 0.3f, 0.5f, 0.4f, 0.5f, 0.6f, 1, 0.7f, 0.8f, 0.9f, 2, 4096, -kInf, 1e-40f,
           0}},
     };
-}
-
-// Equal bits, a NaN's included: a file's floats are read as stored.
-bool SameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 class ExrKinds : public ::testing::TestWithParam<ExrCase> {};
