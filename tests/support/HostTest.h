@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace vmtest {
 
 // Nothing the module was handed is still held: no handle but the ones the
@@ -23,6 +27,22 @@ inline void ExpectNoCheckouts(const vmhost::Instance& instance)
 {
     EXPECT_EQ(instance.OutstandingCheckouts(), 0);
     EXPECT_EQ(instance.BadCheckins(), 0);
+}
+
+// Whether the host logged a call whose entry is exactly this one
+// ("checkout_param 1" is not "checkout_param 12").
+inline bool LoggedExactly(vmhost::Host& host, const std::string& entry)
+{
+    return host.Calls().Count(entry) > 0;
+}
+
+// Whether the host logged a call whose entry starts with this text: a call by
+// its name, whatever its arguments.
+inline bool LoggedStartingWith(vmhost::Host& host, const std::string& prefix)
+{
+    const std::vector<std::string> entries = host.Calls().Entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
 }
 
 // The int a call throws, as the suite cache throws a missing suite; 0 when
