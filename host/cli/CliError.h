@@ -27,8 +27,10 @@ inline CliError UsageError(const std::string& message)
     return CliError(message, kExitUsage);
 }
 
-// The text with its control characters written as escapes (\n, \t, \x1b),
-// so that a message holding what a user typed stays one line.
+// The text with its control characters written as escapes (\n, \t, \x1b,
+// \x7f), so that a message holding outside text (what the user typed, a path,
+// the loader's or the module's own message) stays one line. main applies it
+// once to every message; nothing else escapes or flattens.
 std::string Escaped(const std::string& text);
 
 } // namespace vmcli

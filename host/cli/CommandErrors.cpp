@@ -72,9 +72,7 @@ void CheckCommand(PF_Cmd cmd, PF_Err err, const PF_OutData& out)
 {
     if (err == PF_Err_NONE) return;
     std::string message = CommandName(cmd) + " failed: " + ErrorName(err);
-    std::string text(out.return_msg, strnlen(out.return_msg, sizeof out.return_msg));
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
+    const std::string text(out.return_msg, strnlen(out.return_msg, sizeof out.return_msg));
     if (!text.empty()) message += ": " + text;
     throw CliError(message);
 }

@@ -23,10 +23,7 @@ std::unique_ptr<vmhost::Module> LoadNamedModule(const std::string& module)
         // An absolute path, so that the loader never searches its own folders.
         return vmhost::LoadModule(std::filesystem::absolute(path).string());
     } catch (const std::exception& e) {
-        std::string message = e.what();
-        for (char& c : message)
-            if (c == '\n') c = ' ';
-        throw CliError(message);
+        throw CliError(e.what());
     }
 }
 

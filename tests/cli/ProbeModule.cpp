@@ -15,6 +15,7 @@ enum FailAt : A_long {
     kSmartRender = 3,
     kRender = 4,
     kSequenceSetdown = 5,
+    kControlCharacters = 6, // fails at the change with a message that is not one plain line
 };
 
 constexpr PF_Err kUnnamedError = 1234;
@@ -32,8 +33,9 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data)
     popup.param_type = PF_Param_POPUP;
     popup.flags = PF_ParamFlag_SUPERVISE;
     popup.u.pd.value = popup.u.pd.dephault = kNothing;
-    popup.u.pd.num_choices = 5;
-    popup.u.pd.u.namesptr = "Nothing|User Changed|Smart Render|Render|Sequence Setdown";
+    popup.u.pd.num_choices = 6;
+    popup.u.pd.u.namesptr =
+        "Nothing|User Changed|Smart Render|Render|Sequence Setdown|Control Characters";
     PF_ParamDef angle{};
     angle.param_type = PF_Param_ANGLE;
     PF_ParamDef color{};
@@ -90,6 +92,9 @@ PF_Err Dispatch(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDe
         WriteStage(in_data, in_data->sequence_data, stage);
         if (stage == kUserChanged)
             return Fail(out_data, PF_Err_INTERNAL_STRUCT_DAMAGED, "refused by the probe");
+        if (stage == kControlCharacters)
+            return Fail(out_data, PF_Err_INTERNAL_STRUCT_DAMAGED,
+                        "two\nlines, \x1b[31mred\x1b[0m\r");
         return PF_Err_NONE;
     }
     case PF_Cmd_SMART_RENDER:

@@ -121,6 +121,14 @@ std::vector<ErrorCase> Cases()
         {"ControlCharactersInAPath",
          {testbed, "-i", "$DIR/in\tput\r.png", "-o", out},
          "/in\\tput\\r.png: No such file or directory"},
+        {"ControlCharacterInAModulePath", {"$NEWLINEMODULE", "-o", out}, "/not\\na module.so: "},
+        {"DeleteInAName",
+         {testbed, "-o", out, "--set", "Mo\177de=1"},
+         "no parameter \"Mo\\x7fde\""},
+        {"ControlCharactersInTheModulesMessage",
+         {probe, "-o", out, "--set", "Fail At=Control Characters"},
+         "PF_Cmd_USER_CHANGED_PARAM failed: PF_Err_INTERNAL_STRUCT_DAMAGED (512): "
+         "two\\nlines, \\x1b[31mred\\x1b[0m\\r"},
         {"UnsupportedOutput",
          {testbed, "-o", "$DIR/out.tif"},
          "the output must be a .png or .exr file",
@@ -202,6 +210,8 @@ std::map<std::string, std::string> Files(const ScratchDir& scratch)
         files[key] = scratch.File(name);
     };
     make("$TEXT", "text.txt", "not a module, not an image\n");
+    // The loader's message names the file, newline and all.
+    make("$NEWLINEMODULE", "not\na module.so", "not a module\n");
     PngFixture noise{64, 64, 8, 2, false, Noise(64 * 64 * 3), {}, {}};
     const std::string png = PngBytes(noise);
     make("$CUTPNG", "cut.png", png.substr(0, png.size() / 2));

@@ -11,13 +11,10 @@
 #include <half.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace vmtest {
 namespace {
-
-using vmcli::SampleType;
 
 // Palette entry i is (i * 16, 255 - i * 16, i) or (i, 255 - i, i * 7 mod 256).
 std::vector<uint8_t> Palette16()
@@ -210,6 +207,19 @@ bool Wide(const PngCase& c)
     return c.fixture.bit_depth == 16;
 }
 
+// The rule the README gives, written out here rather than taken from the
+// tool: an 8-bit sample is the host's level; a 16-bit sample p (0..65535) and
+// a 16-bit host level h (0..32768) map by rounding to nearest, halves up.
+long HostLevel(long p, bool wide)
+{
+    return wide ? (2 * p * 32768 + 65535) / (2 * 65535) : p;
+}
+
+long FileLevel(long h, bool wide)
+{
+    return wide ? (2 * h * 65535 + 32768) / (2 * 32768) : h;
+}
+
 class PngKinds : public ::testing::TestWithParam<PngCase> {};
 
 TEST_P(PngKinds, ReadIntoTheHostWorld)
@@ -219,7 +229,6 @@ TEST_P(PngKinds, ReadIntoTheHostWorld)
     const std::string file = scratch.File("in.png");
     WriteText(file, PngBytes(c.fixture));
     const int depth = Wide(c) ? 16 : 8;
-    const SampleType type = Wide(c) ? SampleType::U16 : SampleType::U8;
     for (vmhost::App app : {vmhost::App::AfterEffects, vmhost::App::Premiere}) {
         if (app == vmhost::App::Premiere && depth == 16) continue;
         const auto world = vmcli::ReadImage(file, vmcli::PixelFormatFor(app, depth));
@@ -231,7 +240,7 @@ TEST_P(PngKinds, ReadIntoTheHostWorld)
             const uint16_t* p = &c.rgba[size_t(i) * 4];
             const uint16_t expected[4] = {p[3], p[0], p[1], p[2]};
             for (int ch = 0; ch < 4; ++ch)
-                EXPECT_EQ(argb[ch], vmcli::ToHostChannel(expected[ch], type, depth))
+                EXPECT_EQ(argb[ch], double(HostLevel(expected[ch], Wide(c))))
                     << "pixel " << i << " channel " << ch << " (argb)";
         }
     }
@@ -248,23 +257,22 @@ TEST_P(PngKinds, PassThroughARender)
     const std::string out = scratch.File("out.png");
     WriteText(in, PngBytes(c.fixture));
     const int depth = Wide(c) ? 16 : 8;
-    const SampleType type = Wide(c) ? SampleType::U16 : SampleType::U8;
     const ToolResult run = RunVmhost(
         {"render", ToolModule(kTestbed), "-i", in, "-o", out, "--depth", std::to_string(depth)},
         scratch);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const Decoded result = DecodePng(out);
     ASSERT_EQ(result.bit_depth, depth);
-    const float max = vmcli::MaxSample(type);
+    const uint16_t max = Wide(c) ? 65535 : 255;
     bool opaque = true;
     for (size_t i = 3; i < c.rgba.size(); i += 4)
         opaque = opaque && c.rgba[i] == max;
     ASSERT_EQ(result.channels, opaque ? 3 : 4);
     for (size_t i = 0; i < 6; ++i)
         for (int ch = 0; ch < result.channels; ++ch) {
-            const double host = vmcli::ToHostChannel(c.rgba[i * 4 + size_t(ch)], type, depth);
+            const long host = HostLevel(c.rgba[i * 4 + size_t(ch)], Wide(c));
             EXPECT_EQ(result.samples[i * size_t(result.channels) + size_t(ch)],
-                      vmcli::FromHostChannel(host, depth, type))
+                      double(FileLevel(host, Wide(c))))
                 << "pixel " << i << " channel " << ch;
         }
 }
@@ -329,12 +337,6 @@ std::vector<ExrCase> ExrCases()
          {0.1f, 0.2f, 0.3f, 0.5f, 0.4f, 0.5f, 0.6f, 1, 0.7f, 0.8f, 0.9f, 2, 4096, -kInf, 1e-40f,
           0}},
     };
-}
-
-// Equal bits, a NaN's included: a file's floats are read as stored.
-bool SameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 class ExrKinds : public ::testing::TestWithParam<ExrCase> {};

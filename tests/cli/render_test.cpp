@@ -3,6 +3,7 @@
 #include "Chart.h"
 #include "HostPixels.h"
 #include "HostTest.h"
+#include "ImageBytes.h"
 #include "ImageFiles.h"
 #include "ParamValues.h"
 #include "TestEffect.h"
@@ -86,12 +87,16 @@ struct RenderCase {
     App app;
     int depth;
     RenderPath path;
+    std::string output = "";            // the output's name, when not the one that keeps the depth
+    std::vector<std::string> sets = {}; // --set arguments, and the same by the host library
+    ParamSetter set = {};
 };
 
 std::string CaseName(const RenderCase& c)
 {
     return c.module + (c.app == App::Premiere ? "_premiere" : "_ae") +
-           (c.path == RenderPath::Smart ? "_smart_" : "_plain_") + std::to_string(c.depth);
+           (c.path == RenderPath::Smart ? "_smart_" : "_plain_") + std::to_string(c.depth) +
+           (c.output.empty() ? "" : "_to_" + c.output.substr(c.output.rfind('.') + 1));
 }
 
 void PrintTo(const RenderCase& c, std::ostream* os)
@@ -109,13 +114,63 @@ std::vector<RenderCase> ChartCases()
         for (int depth : {8, 32})
             cases.push_back({module, App::Premiere, depth, RenderPath::Plain});
     }
+    // Floats into a 16-bit PNG: the scaled chart reaches 1.5, which must clamp.
+    cases.push_back({kTestbed,
+                     App::AfterEffects,
+                     32,
+                     RenderPath::Smart,
+                     "out.png",
+                     {"Mode=Scale", "Value=1.5"},
+                     [](vmhost::Host&, vmhost::Instance& inst) {
+                         inst.SetPopup(testbed::kModeParam, testbed::kScale + 1);
+                         inst.SetFloat(testbed::kValueParam, 1.5);
+                     }});
     return cases;
 }
 
 // 8 and 16 bits survive a PNG of their depth exactly; floats need OpenEXR.
-std::string OutputName(int depth)
+std::string OutputName(const RenderCase& c)
 {
-    return depth == 32 ? "out.exr" : "out.png";
+    if (!c.output.empty()) return c.output;
+    return c.depth == 32 ? "out.exr" : "out.png";
+}
+
+// A host channel as a 16-bit PNG sample, by the rule vmhost promises: 16-bit
+// channels rescaled to 0..65535 rounding halves up, floats clamped to 0..1
+// (NaN to 0) and rounded.
+long PngSample16(double channel, int depth)
+{
+    if (depth == 16) return (long(channel) * 65535 + 16384) / 32768;
+    if (!(channel > 0)) return 0;
+    return channel < 1 ? std::lround(channel * 65535) : 65535;
+}
+
+// A render deeper than 8 bits written as a PNG: 16 bits a sample, each the
+// world's channel by PngSample16; alpha only when some pixel is not opaque.
+void ExpectSixteenBitPng(const std::string& file, const vmhost::World& world)
+{
+    const Decoded image = DecodePng(file);
+    ASSERT_EQ(image.bit_depth, 16);
+    ASSERT_EQ(image.width, world.Width());
+    ASSERT_EQ(image.height, world.Height());
+    const int depth = world.PixelLayout() == vmhost::Layout::ARGB16 ? 16 : 32;
+    bool opaque = true;
+    long mismatches = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            double argb[4];
+            world.GetChannels(x, y, argb);
+            const long expected[4] = {PngSample16(argb[1], depth), PngSample16(argb[2], depth),
+                                      PngSample16(argb[3], depth), PngSample16(argb[0], depth)};
+            opaque = opaque && expected[3] == 65535;
+            const double* p = &image.samples[(size_t(y) * image.width + x) * image.channels];
+            for (int c = 0; c < image.channels; ++c)
+                if (p[c] != double(expected[c]) && mismatches++ < 5)
+                    ADD_FAILURE() << file << " (" << x << ", " << y << ") sample " << c
+                                  << " (rgba): " << p[c] << ", expected " << expected[c];
+        }
+    EXPECT_EQ(mismatches, 0) << file;
+    EXPECT_EQ(image.channels, opaque ? 3 : 4) << file;
 }
 
 std::vector<std::string> HostArgs(const RenderCase& c)
@@ -134,16 +189,21 @@ TEST_P(ChartTest, MatchesTheHostLibrary)
 {
     const RenderCase& c = GetParam();
     ScratchDir scratch;
-    const std::string output = scratch.File(OutputName(c.depth));
+    const std::string output = scratch.File(OutputName(c));
     std::vector<std::string> args = {"render", ToolModule(c.module), "-o", output};
     for (const std::string& a : HostArgs(c))
         args.push_back(a);
+    for (const std::string& s : c.sets)
+        args.insert(args.end(), {"--set", s});
     const ToolResult run = RunVmhost(args, scratch);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    const auto expected = RenderWithLibrary(c.module, c.app, c.depth, c.path);
-    ExpectFileHolds(output, *expected, c.depth);
+    const auto expected = RenderWithLibrary(c.module, c.app, c.depth, c.path, "", c.set);
+    if (c.depth > 8 && output.ends_with(".png"))
+        ExpectSixteenBitPng(output, *expected);
+    else
+        ExpectFileHolds(output, *expected, c.depth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ChartTest, ::testing::ValuesIn(ChartCases()),

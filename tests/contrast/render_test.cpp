@@ -8,6 +8,7 @@
 
 using namespace contrast_test;
 using namespace vmhost;
+using vmtest::FillInput;
 
 namespace {
 
@@ -44,30 +45,8 @@ bool IsFloat(Layout layout)
     return layout == Layout::ARGBFloat || layout == Layout::BGRAFloat;
 }
 
-// Channel values over the whole range of the layout; float goes a little
-// below 0 and above 1.
-void FillInput(World& world)
-{
-    for (A_long y = 0; y < world.Height(); ++y)
-        for (A_long x = 0; x < world.Width(); ++x) {
-            double argb[4];
-            for (int c = 0; c < 4; ++c) {
-                const int step = x * 29 + y * 13 + c * 71;
-                switch (world.PixelLayout()) {
-                case Layout::ARGB16:
-                    argb[c] = (step * 331) % 32769;
-                    break;
-                case Layout::ARGBFloat:
-                case Layout::BGRAFloat:
-                    argb[c] = (step % 320) / 256.0 - 0.125;
-                    break;
-                default:
-                    argb[c] = step % 256;
-                }
-            }
-            world.SetChannels(x, y, argb);
-        }
-}
+// Floats go this far below 0 and above 1, where the effect clamps.
+constexpr double kFloatMargin = 0.125;
 
 PF_PixelFloat Unpack(Layout layout, const double argb[4])
 {
@@ -129,7 +108,7 @@ TEST_F(RenderTest, AfterEffectsAtEveryDepth)
     std::memset(&SequenceBlock(instance), 0x5A, sizeof(ContrastParams));
     for (A_u_long format : {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64, PF_PixelFormat_ARGB128}) {
         World input(format, 33, 17, {.row_padding = 12});
-        FillInput(input);
+        FillInput(input, kFloatMargin);
         for (RenderPath path : {RenderPath::Smart, RenderPath::Plain})
             for (const Look& look : kLooks) {
                 SCOPED_TRACE(::testing::Message()
@@ -152,7 +131,7 @@ TEST_F(RenderTest, PremiereInItsThreeFormats)
     for (A_u_long format : {PrPixelFormat_BGRA_4444_8u, PrPixelFormat_BGRA_4444_32f,
                             PrPixelFormat_BGRA_4444_32f_Linear}) {
         World input(format, 31, 19, {.row_padding = 4});
-        FillInput(input);
+        FillInput(input, kFloatMargin);
         for (const Look& look : kLooks) {
             SCOPED_TRACE(::testing::Message() << format << " " << look.name);
             Apply(instance, look);
@@ -180,7 +159,7 @@ TEST_F(RenderTest, ConcurrentRendersEqualRendersAlone)
     for (size_t i = 0; i < std::size(kLooks); ++i) {
         Job job{&NewInstance(), std::make_unique<World>(formats[i], 64, 48), nullptr};
         Apply(*job.instance, kLooks[i]);
-        FillInput(*job.input);
+        FillInput(*job.input, kFloatMargin);
         job.alone = RenderedFrame(host, *job.instance, *job.input, RenderPath::Smart);
         EXPECT_EQ(Mismatches(*job.instance, *job.input, *job.alone), 0) << kLooks[i].name;
         jobs.push_back(std::move(job));

@@ -125,24 +125,6 @@ struct Session {
 
 constexpr A_long kWidth = 7, kHeight = 5;
 
-// The same channel values, in host units of the world's depth, whatever its
-// layout: 8-bit worlds of both hosts get the same pixels, and so do float ones.
-void FillInput(World& world)
-{
-    const Layout layout = world.PixelLayout();
-    const double scale = layout == Layout::ARGB16 ? 32768.0 / 255 : 1.0;
-    const bool floats = layout == Layout::ARGBFloat || layout == Layout::BGRAFloat;
-    for (A_long y = 0; y < kHeight; ++y)
-        for (A_long x = 0; x < kWidth; ++x) {
-            double argb[4];
-            for (int c = 0; c < 4; ++c) {
-                const int v = (x * 37 + y * 91 + c * 59 + (c == 0 ? 200 : 0)) % 256;
-                argb[c] = floats ? v / 255.0 : v * scale;
-            }
-            world.SetChannels(x, y, argb);
-        }
-}
-
 bool SameChannels(const World& a, const World& b)
 {
     for (A_long y = 0; y < kHeight; ++y)

@@ -1,10 +1,10 @@
 // Sub-pixel sampling through the host's sampling suites.
+#include "ExactFloat.h"
 #include "Sampling.h"
 #include "ShellFixture.h"
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 using namespace vmhost;
@@ -92,19 +92,6 @@ const MemberCase kMembers[] = {
      {40, 30, 20, 10},
      {40 * kInv255, 30 * kInv255, 20 * kInv255, 10 * kInv255}},
 };
-
-void ExpectPixel(const PF_PixelFloat& actual, const PF_PixelFloat& expected)
-{
-    EXPECT_EQ(actual.alpha, expected.alpha);
-    EXPECT_EQ(actual.red, expected.red);
-    EXPECT_EQ(actual.green, expected.green);
-    EXPECT_EQ(actual.blue, expected.blue);
-}
-
-bool SameBits(const PF_PixelFloat& a, const PF_PixelFloat& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 const PF_PixelFloat kUntouched = {-7.0f, -7.0f, -7.0f, -7.0f};
 

@@ -12,28 +12,6 @@ std::vector<A_u_long> FrameFormats(App app)
     return {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64, PF_PixelFormat_ARGB128};
 }
 
-namespace {
-
-// A small frame of varied colours within range, the same for every run.
-void FillInput(World& world)
-{
-    const bool is_float =
-        world.PixelLayout() == Layout::ARGBFloat || world.PixelLayout() == Layout::BGRAFloat;
-    const double full = is_float ? 1.0 : world.PixelLayout() == Layout::ARGB16 ? 32768 : 255;
-    for (A_long y = 0; y < world.Height(); ++y)
-        for (A_long x = 0; x < world.Width(); ++x) {
-            const double argb[4] = {
-                full * (0.5 + 0.5 * ((x + y) % 2)), full * ((x * 37 + y * 11) % 101) / 100.0,
-                full * ((x * 13 + y * 29) % 101) / 100.0, full * ((x * 7 + y * 53) % 101) / 100.0};
-            double rounded[4];
-            for (int c = 0; c < 4; ++c)
-                rounded[c] = is_float ? argb[c] : double(long(argb[c]));
-            world.SetChannels(x, y, rounded);
-        }
-}
-
-} // namespace
-
 LifecycleRun RunLifecycle(Host& host, const SweepModule& module)
 {
     LifecycleRun run;

@@ -1,18 +1,9 @@
 #include "ShellFixture.h"
 
-#include <algorithm>
-
 using namespace vmhost;
 using namespace vmtest;
 
 namespace {
-
-bool Logged(Host& host, const std::string& prefix)
-{
-    const auto calls = host.Calls().Entries();
-    return std::any_of(calls.begin(), calls.end(),
-                       [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
-}
 
 const GlobalData& Global(Host& host)
 {
@@ -34,7 +25,7 @@ TEST_F(ShellTest, GlobalSetupInAfterEffects)
     EXPECT_EQ(Global(host).reserved[0], 0u);
     EXPECT_EQ(Global(host).reserved[1], 0u);
     EXPECT_EQ(host.PluginNameRegistered(), "vm-Testbed");
-    EXPECT_FALSE(Logged(host, "AcquireSuite PF Pixel Format Suite"));
+    EXPECT_FALSE(LoggedStartingWith(host, "AcquireSuite PF Pixel Format Suite"));
     ExpectNothingOutstanding(host, 1);
 
     EXPECT_EQ(host.GlobalSetdown(), PF_Err_NONE);
@@ -49,7 +40,7 @@ TEST_F(ShellTest, GlobalSetupInPremiere)
     EXPECT_EQ(out.out_flags, 0x440);
     EXPECT_EQ(out.out_flags2, 0x18000440);
     EXPECT_EQ(host.PremiereFormats(), std::vector<PrPixelFormat>{0x61726762});
-    EXPECT_FALSE(Logged(host, "AEGP_RegisterWithAEGP"));
+    EXPECT_FALSE(LoggedStartingWith(host, "AEGP_RegisterWithAEGP"));
     ASSERT_NE(host.GlobalData(), nullptr);
     EXPECT_EQ(Global(host).initialized, 1);
     EXPECT_EQ(uint32_t(Global(host).pluginId), 0xCDCDCDCDu); // left as allocated

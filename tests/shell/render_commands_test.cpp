@@ -10,11 +10,6 @@ using namespace vmtest;
 
 namespace {
 
-bool Logged(Host& host, const std::string& entry)
-{
-    return host.Calls().Count(entry) > 0;
-}
-
 class RenderCommandTest : public RenderTest {
   protected:
     void SetUp() override
@@ -74,7 +69,7 @@ TEST_F(RenderCommandTest, MissingWorldsAreRefusedBeforeAnyCheckout)
         EXPECT_EQ(TheHost().SmartRender(*instance_, *input, *output), 41);
         TheHost().Calls().ClearFaults();
     }
-    EXPECT_FALSE(Logged(TheHost(), "checkout_param 1"));
+    EXPECT_FALSE(LoggedExactly(TheHost(), "checkout_param 1"));
     EXPECT_FALSE(OutputWritten());
     ExpectCleanAfterRender();
 }
@@ -87,9 +82,9 @@ TEST_F(RenderCommandTest, FailedParameterCheckoutRendersNothing)
         TheHost().Calls().Fail("checkout_param 2", {.code = 23});
         EXPECT_EQ(TheHost().RenderFrame(*instance_, *input, *output, path), 23);
         EXPECT_EQ(testbed::Recorded().params_assign_calls, 0);
-        EXPECT_TRUE(Logged(TheHost(), "checkin_param 1"));
-        EXPECT_FALSE(Logged(TheHost(), "checkin_param 2"));
-        EXPECT_FALSE(Logged(TheHost(), "checkout_param 3"));
+        EXPECT_TRUE(LoggedExactly(TheHost(), "checkin_param 1"));
+        EXPECT_FALSE(LoggedExactly(TheHost(), "checkin_param 2"));
+        EXPECT_FALSE(LoggedExactly(TheHost(), "checkout_param 3"));
         EXPECT_FALSE(OutputWritten());
         ExpectCleanAfterRender();
         TheHost().Calls().ClearFaults();

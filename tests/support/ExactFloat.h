@@ -38,6 +38,30 @@ inline ::testing::AssertionResult SameFloat(float actual, float expected, int64_
            << ") was expected within " << ulps << " ulp";
 }
 
+// Exactly the same bits, a NaN's sign and payload included: for values that
+// must pass as they were, where SameFloat would let one NaN stand for another.
+inline ::testing::AssertionResult SameBits(float actual, float expected)
+{
+    const auto actual_bits = std::bit_cast<uint32_t>(actual);
+    const auto expected_bits = std::bit_cast<uint32_t>(expected);
+    if (actual_bits == expected_bits) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << std::hex << "bits 0x" << actual_bits << " (" << std::hexfloat << actual
+           << ") where 0x" << expected_bits << " (" << expected << ") was expected";
+}
+
+inline ::testing::AssertionResult SameBits(const PF_PixelFloat& actual,
+                                           const PF_PixelFloat& expected)
+{
+    const float got[] = {actual.alpha, actual.red, actual.green, actual.blue};
+    const float wanted[] = {expected.alpha, expected.red, expected.green, expected.blue};
+    const char* names[] = {"alpha", "red", "green", "blue"};
+    for (int c = 0; c < 4; ++c)
+        if (::testing::AssertionResult same = SameBits(got[c], wanted[c]); !same)
+            return same << " in " << names[c];
+    return ::testing::AssertionSuccess();
+}
+
 // Every channel the same, as SameFloat has it.
 inline void ExpectPixel(const PF_PixelFloat& actual, const PF_PixelFloat& expected,
                         int64_t ulps = 0)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace vmtest {
 
 // Nothing the module was handed is still held: no handle but the ones the
@@ -23,6 +27,46 @@ inline void ExpectNoCheckouts(const vmhost::Instance& instance)
 {
     EXPECT_EQ(instance.OutstandingCheckouts(), 0);
     EXPECT_EQ(instance.BadCheckins(), 0);
+}
+
+// Varied channel values over the whole world, the same on every call and for
+// both layouts of a depth (8-bit ARGB and BGRA alike, every float layout):
+// integers over the depth's whole range (0..255, 0..32768), floats over 0..1
+// or, with a margin, that far below 0 and above 1.
+inline void FillInput(vmhost::World& world, double float_margin = 0)
+{
+    const vmhost::Layout layout = world.PixelLayout();
+    const bool floats = layout == vmhost::Layout::ARGBFloat || layout == vmhost::Layout::BGRAFloat;
+    for (A_long y = 0; y < world.Height(); ++y)
+        for (A_long x = 0; x < world.Width(); ++x) {
+            double argb[4];
+            for (int c = 0; c < 4; ++c) {
+                const long step = x * 29 + y * 13 + c * 71;
+                if (floats)
+                    argb[c] = double(step % 257) / 256 * (1 + 2 * float_margin) - float_margin;
+                else if (layout == vmhost::Layout::ARGB16)
+                    argb[c] = double(step * 331 % 32769);
+                else
+                    argb[c] = double(step % 256);
+            }
+            world.SetChannels(x, y, argb);
+        }
+}
+
+// Whether the host logged a call whose entry is exactly this one
+// ("checkout_param 1" is not "checkout_param 12").
+inline bool LoggedExactly(vmhost::Host& host, const std::string& entry)
+{
+    return host.Calls().Count(entry) > 0;
+}
+
+// Whether the host logged a call whose entry starts with this text: a call by
+// its name, whatever its arguments.
+inline bool LoggedStartingWith(vmhost::Host& host, const std::string& prefix)
+{
+    const std::vector<std::string> entries = host.Calls().Entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
 }
 
 // The int a call throws, as the suite cache throws a missing suite; 0 when
