@@ -4,6 +4,8 @@
 #include "ToolHarness.h"
 
 #include <ImfChannelList.h>
+#include <ImfDeepFrameBuffer.h>
+#include <ImfDeepScanLineOutputFile.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfMultiPartOutputFile.h>
@@ -125,6 +127,13 @@ std::vector<ErrorCase> Cases()
          {testbed, "-i", "$UINT", "-o", out},
          "channel R holds integers; vmhost reads half or float channels"},
         {"ExrSubsampled", {testbed, "-i", "$SUBSAMPLED", "-o", out}, "channel Y is subsampled"},
+        {"ExrSubsampledInYOnly",
+         {testbed, "-i", "$SUBSAMPLEDY", "-o", out},
+         "channel Y is subsampled; vmhost reads channels with a sample at every pixel"},
+        {"ExrBlueChromaWithoutRed",
+         {testbed, "-i", "$YBY", "-o", out},
+         "luminance and chroma (Y, RY, BY) OpenEXR images are not supported"},
+        {"ExrDeep", {testbed, "-i", "$DEEP", "-o", out}, "deep OpenEXR images are not supported"},
         {"ExrMultiPart",
          {testbed, "-i", "$MULTIPART", "-o", out},
          "a multi-part OpenEXR file; vmhost reads single-part images"},
@@ -208,6 +217,27 @@ std::string HugeTiles(const std::string& exr, Imf::LevelMode levels, size_t size
     return tiled;
 }
 
+void WriteDeep(const std::string& file)
+{
+    Imf::Header header(2, 2);
+    header.setType(Imf::DEEPSCANLINE);
+    header.compression() = Imf::NO_COMPRESSION;
+    header.channels().insert("Y", Imf::Channel(Imf::FLOAT));
+    std::vector<unsigned> counts(4, 1);
+    std::vector<float> samples(4, 0.5f);
+    std::vector<float*> pointers;
+    for (float& sample : samples)
+        pointers.push_back(&sample);
+    Imf::DeepScanLineOutputFile out(file.c_str(), header);
+    Imf::DeepFrameBuffer frame;
+    frame.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(counts.data()),
+                                            sizeof(unsigned), 2 * sizeof(unsigned)));
+    frame.insert("Y", Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(pointers.data()),
+                                     sizeof(float*), 2 * sizeof(float*), sizeof(float)));
+    out.setFrameBuffer(frame);
+    out.writePixels(2);
+}
+
 void WriteTwoParts(const std::string& file)
 {
     std::vector<Imf::Header> headers(2, Imf::Header(2, 2));
@@ -258,6 +288,11 @@ std::map<std::string, std::string> Files(const ScratchDir& scratch)
     make("$UINT", "uint.exr", ExrBytes(2, 2, {{"B", 0, ints}, {"G", 0, ints}, {"R", 0, ints}}));
     make("$SUBSAMPLED", "subsampled.exr",
          ExrBytes(2, 2, {{"Y", 2, {FloatBits(1), FloatBits(0)}, 2, 1}}));
+    make("$SUBSAMPLEDY", "subsampled-y.exr",
+         ExrBytes(2, 2, {{"Y", 2, {FloatBits(1), FloatBits(0)}, 1, 2}}));
+    make("$YBY", "yby.exr", ExrBytes(2, 2, {{"BY", 1, halves}, {"Y", 1, halves}}));
+    WriteDeep(scratch.File("deep.exr"));
+    files["$DEEP"] = scratch.File("deep.exr");
     // Uncompressed floats, 4 x 4: a column more is 16 bytes more than the file has.
     const std::string floats =
         ExrBytes(4, 4, {{"Y", 2, std::vector<uint32_t>(16, FloatBits(0.25f))}});

@@ -11,10 +11,12 @@
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
+#include <ImfOutputFile.h>
 #include <ImfStdIO.h>
 #include <ImfTiledOutputFile.h>
 #include <gtest/gtest.h>
 #include <half.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -522,6 +524,98 @@ TEST_P(ExrKinds, AByteShortIsRefusedAsTruncated)
 
 INSTANTIATE_TEST_SUITE_P(Files, ExrKinds, ::testing::ValuesIn(ExrCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// -------------------------------------------------------------- Size bounds
+
+// A 16-bit RGB PNG of one grey, deflated at zlib's best.
+std::string UniformPng(int width, int height, uint16_t grey)
+{
+    std::string row(1, '\0'); // filter: none
+    for (int x = 0; x < width * 3; ++x)
+        row += {char(grey >> 8), char(grey & 0xFF)};
+    std::string raw;
+    for (int y = 0; y < height; ++y)
+        raw += row;
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                        reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()),
+                        Z_BEST_COMPRESSION),
+              Z_OK);
+    packed.resize(size);
+    return PngSignature() + PngIhdr(uint32_t(width), uint32_t(height), 16, 2) +
+           PngChunk("IDAT", packed) + PngChunk("IEND", "");
+}
+
+// A float Y OpenEXR of one value in PXR24, written by the library.
+std::string FlatPxr24(int width, int height, float value)
+{
+    Imf::Header header(width, height);
+    header.compression() = Imf::PXR24_COMPRESSION;
+    header.channels().insert("Y", Imf::Channel(Imf::FLOAT));
+    std::vector<float> pixels(size_t(width) * size_t(height), value);
+    Imf::StdOSStream bytes;
+    {
+        Imf::OutputFile out(bytes, header);
+        Imf::FrameBuffer frame;
+        frame.insert("Y", Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(pixels.data()),
+                                     sizeof(float), sizeof(float) * size_t(width)));
+        out.setFrameBuffer(frame);
+        out.writePixels(height);
+    }
+    return bytes.str();
+}
+
+// Files shrunk nearly as far as their compression can are read: the bound
+// a file's size sets is not tighter than the compression. The PNG is near
+// deflate's 1032 : 1 over its data as stored (not the RGBA rows it becomes);
+// PXR24 goes beyond 1032 : 1 over the floats, as it cuts them to 24 bits
+// before deflating.
+TEST(SizeBounds, FilesNearTheirCompressionLimitAreRead)
+{
+    struct Near {
+        const char* name;
+        std::string bytes;
+        int height;
+        uint64_t stored;      // the pixel data's bytes before compression
+        uint64_t least_ratio; // what the file must reach to mean anything
+        float rgba[4];
+    };
+    const int width = 32767;
+    const float grey = float(vmcli::ToHostChannel(0x4000, SampleType::U16, 32));
+    const Near files[] = {
+        {"png",
+         UniformPng(width, 24, 0x4000),
+         24,
+         24 * (1 + uint64_t(width) * 6),
+         1000,
+         {grey, grey, grey, 1}},
+        {"exr",
+         FlatPxr24(width, 16, 0.75f),
+         16,
+         uint64_t(width) * 16 * 4,
+         1050,
+         {0.75f, 0.75f, 0.75f, 1}},
+    };
+    ScratchDir scratch;
+    for (const Near& near : files) {
+        SCOPED_TRACE(near.name);
+        EXPECT_GE(near.stored / near.bytes.size(), near.least_ratio);
+        const std::string file = scratch.File(std::string("near.") + near.name);
+        WriteText(file, near.bytes);
+        const auto world = vmcli::ReadImage(file, PF_PixelFormat_ARGB128);
+        size_t wrong = 0;
+        for (A_long y = 0; y < world->Height(); ++y)
+            for (A_long x = 0; x < world->Width(); ++x) {
+                const auto& p = world->At<PF_PixelFloat>(x, y);
+                wrong += p.red != near.rgba[0] || p.green != near.rgba[1] ||
+                         p.blue != near.rgba[2] || p.alpha != near.rgba[3];
+            }
+        EXPECT_EQ(world->Width(), width);
+        EXPECT_EQ(world->Height(), near.height);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
 
 } // namespace
 } // namespace vmtest
