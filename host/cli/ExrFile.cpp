@@ -11,6 +11,7 @@
 #include <ImfIO.h>
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfTileDescription.h>
 #include <ImfVersion.h>
 #include <half.h>
 
@@ -183,19 +184,91 @@ uint64_t MaxRatio(Imf::Compression compression)
     return 1032 * 4 / 3;
 }
 
-// The file's size bounds the image it can hold: every scanline chunk takes
-// an offset and a chunk header of 8 bytes each, and the pixels shrink at
-// most as far as the compression can.
-void CheckExrCanHold(const Imf::Header& header, const ExrChannels& channels, uint64_t size,
-                     const std::string& name, int width, int height)
+// What a tiled file stores over all its levels: tiles and pixels.
+struct TiledLevels {
+    uint64_t tiles = 0;
+    uint64_t pixels = 0;
+};
+
+// Levels as the library counts them: one for each halving of the side down
+// to 1, and one more when rounding up a side that some halving left odd.
+int LevelCount(uint64_t side, bool round_up)
 {
+    int log = 0;
+    bool inexact = false;
+    for (; side > 1; side >>= 1, ++log)
+        inexact = inexact || (side & 1);
+    return log + (round_up && inexact ? 1 : 0) + 1;
+}
+
+// One level along one axis: its side (the image's halved once a level,
+// rounded as the file says, at least 1) and the tiles across it.
+TiledLevels AlongAxis(uint64_t side, int level, uint64_t tile_side, bool round_up)
+{
+    uint64_t level_side = side >> level;
+    if (round_up && level_side << level < side) ++level_side;
+    level_side = std::max<uint64_t>(level_side, 1);
+    return {(level_side + tile_side - 1) / tile_side, level_side};
+}
+
+TiledLevels AllAlongAxis(uint64_t side, uint64_t tile_side, bool round_up)
+{
+    TiledLevels sum;
+    for (int level = 0; level < LevelCount(side, round_up); ++level) {
+        const TiledLevels along = AlongAxis(side, level, tile_side, round_up);
+        sum.tiles += along.tiles;
+        sum.pixels += along.pixels;
+    }
+    return sum;
+}
+
+TiledLevels CountTiles(const Imf::TileDescription& tiles, uint64_t width, uint64_t height)
+{
+    // A tile size the library refuses on its own.
+    if (tiles.xSize == 0 || tiles.ySize == 0) return {0, width * height};
+    const bool up = tiles.roundingMode == Imf::ROUND_UP;
+    if (tiles.mode == Imf::RIPMAP_LEVELS) {
+        // Every level's width with every level's height.
+        const TiledLevels x = AllAlongAxis(width, tiles.xSize, up);
+        const TiledLevels y = AllAlongAxis(height, tiles.ySize, up);
+        return {x.tiles * y.tiles, x.pixels * y.pixels};
+    }
+    const int levels =
+        tiles.mode == Imf::MIPMAP_LEVELS ? LevelCount(std::max(width, height), up) : 1;
+    TiledLevels all;
+    for (int level = 0; level < levels; ++level) {
+        const TiledLevels x = AlongAxis(width, level, tiles.xSize, up);
+        const TiledLevels y = AlongAxis(height, level, tiles.ySize, up);
+        all.tiles += x.tiles * y.tiles;
+        all.pixels += x.pixels * y.pixels;
+    }
+    return all;
+}
+
+// The file's size bounds the image it can hold: past the header, every
+// chunk takes an offset of 8 bytes and a chunk header (8 bytes for scan
+// lines; 20 for a tile, which names its level), and the pixels, those of
+// every level a tiled file has, shrink at most as far as the compression
+// can.
+void CheckExrCanHold(const Imf::Header& header, const ExrChannels& channels, uint64_t header_bytes,
+                     uint64_t size, const std::string& name)
+{
+    const Imath::Box2i window = header.dataWindow();
+    const uint64_t width = uint64_t(int64_t(window.max.x) - window.min.x + 1);
+    const uint64_t height = uint64_t(int64_t(window.max.y) - window.min.y + 1);
     const Imf::Compression compression = header.compression();
-    uint64_t needed = 0;
-    if (!header.hasTileDescription())
-        needed += 16 * ((uint64_t(height) + LinesPerChunk(compression) - 1) /
-                        uint64_t(LinesPerChunk(compression)));
+    uint64_t needed = header_bytes;
+    uint64_t pixels = width * height;
+    if (header.hasTileDescription()) {
+        const TiledLevels levels = CountTiles(header.tileDescription(), width, height);
+        needed += (8 + 20) * levels.tiles;
+        pixels = levels.pixels;
+    } else {
+        const uint64_t lines = uint64_t(LinesPerChunk(compression));
+        needed += (8 + 8) * ((height + lines - 1) / lines);
+    }
     if (const uint64_t ratio = MaxRatio(compression))
-        needed += uint64_t(width) * uint64_t(height) * channels.bytes_per_pixel / ratio;
+        needed += pixels * channels.bytes_per_pixel / ratio;
     if (needed <= size) return;
     throw CliError("cannot read " + name + ": the file is truncated: its " + std::to_string(size) +
                    " bytes cannot hold the " + std::to_string(width) + " x " +
@@ -224,6 +297,9 @@ Imf::Header ReadHeader(SourceStream& stream, const std::string& name)
     Imf::Header header;
     int header_version = version;
     header.readFrom(stream, header_version);
+    // The library takes a file for tiled by its version alone, and reads a
+    // scan-line file's tile description, if it has one, as nothing.
+    if (!Imf::isTiled(version)) header.erase("tiles");
     return header;
 }
 
@@ -237,7 +313,7 @@ std::unique_ptr<vmhost::World> ReadPixels(SourceStream& stream, const std::strin
     const int64_t height = int64_t(window.max.y) - window.min.y + 1;
     CheckImageSize(name, width, height);
     const ExrChannels channels = ChooseChannels(header, name);
-    CheckExrCanHold(header, channels, stream.Size(), name, int(width), int(height));
+    CheckExrCanHold(header, channels, stream.tellg(), stream.Size(), name);
 
     stream.seekg(0);
     Imf::InputFile file(stream);

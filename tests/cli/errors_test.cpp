@@ -4,11 +4,14 @@
 #include "ToolHarness.h"
 
 #include <ImfChannelList.h>
+#include <ImfDeepFrameBuffer.h>
+#include <ImfDeepScanLineOutputFile.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfMultiPartOutputFile.h>
 #include <ImfOutputPart.h>
 #include <ImfPartType.h>
+#include <ImfTileDescription.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -98,6 +101,18 @@ std::vector<ErrorCase> Cases()
         {"ExrClaimingMoreThanItHolds",
          {testbed, "-i", "$HUGEEXR", "-o", out},
          "/huge.exr: the file is truncated: its 325 bytes cannot hold the 12000 x 12000 image"},
+        {"ExrClaimingAColumnMoreThanItHolds",
+         {testbed, "-i", "$WIDERFLOAT", "-o", out},
+         "/wider.exr: the file is truncated: its 405 bytes cannot hold the 5 x 4 image it "
+         "describes"},
+        {"TiledExrClaimingMoreThanItHolds",
+         {testbed, "-i", "$HUGETILED", "-o", out},
+         "/tiled.exr: the file is truncated: its 469 bytes cannot hold the 32767 x 32767 image it "
+         "describes"},
+        {"MipmappedExrClaimingMoreThanItsLevelsHold",
+         {testbed, "-i", "$HUGEMIPMAP", "-o", out},
+         "/mipmap.exr: the file is truncated: its 1000 bytes cannot hold the 32767 x 32767 image "
+         "it describes"},
         {"PngTooWide",
          {testbed, "-i", "$WIDEPNG", "-o", out},
          "/wide.png: the image is 40000 x 1 pixels; vmhost takes 1 to 32767 pixels on a side"},
@@ -112,6 +127,13 @@ std::vector<ErrorCase> Cases()
          {testbed, "-i", "$UINT", "-o", out},
          "channel R holds integers; vmhost reads half or float channels"},
         {"ExrSubsampled", {testbed, "-i", "$SUBSAMPLED", "-o", out}, "channel Y is subsampled"},
+        {"ExrSubsampledInYOnly",
+         {testbed, "-i", "$SUBSAMPLEDY", "-o", out},
+         "channel Y is subsampled; vmhost reads channels with a sample at every pixel"},
+        {"ExrBlueChromaWithoutRed",
+         {testbed, "-i", "$YBY", "-o", out},
+         "luminance and chroma (Y, RY, BY) OpenEXR images are not supported"},
+        {"ExrDeep", {testbed, "-i", "$DEEP", "-o", out}, "deep OpenEXR images are not supported"},
         {"ExrMultiPart",
          {testbed, "-i", "$MULTIPART", "-o", out},
          "a multi-part OpenEXR file; vmhost reads single-part images"},
@@ -181,6 +203,52 @@ std::string ClaimingSize(std::string exr, int width, int height)
     return exr;
 }
 
+// A scan-line file's header made over into a tiled one: DWAA, which bounds
+// nothing but the tiles the file must list, in square tiles of the side.
+std::string DwaaTilesHeader(const std::string& exr, uint32_t side, Imf::LevelMode levels)
+{
+    const std::string last = std::string("screenWindowWidth") + '\0' + "float" + '\0';
+    std::string header = exr.substr(0, exr.find(last) + last.size() + 8);
+    header[5] |= 0x02; // the version's tiled flag
+    const std::string compression = std::string("compression") + '\0' + "compression" + '\0';
+    header[header.find(compression) + compression.size() + 4] = char(Imf::DWAA_COMPRESSION);
+    const uint32_t size = 9;
+    const uint32_t sides[2] = {side, side};
+    return header + "tiles" + '\0' + "tiledesc" + '\0' +
+           std::string(reinterpret_cast<const char*>(&size), sizeof size) +
+           std::string(reinterpret_cast<const char*>(sides), sizeof sides) + char(levels) + '\0';
+}
+
+// A 32767 x 32767 image in tiles of 8192 x 8192: 16 tiles at level 0, 33
+// over the 15 levels of a mipmap. The header is padded to the size given.
+std::string HugeTiles(const std::string& exr, Imf::LevelMode levels, size_t size)
+{
+    std::string tiled = DwaaTilesHeader(ClaimingSize(exr, 32767, 32767), 8192, levels);
+    tiled.resize(size, '\0');
+    return tiled;
+}
+
+void WriteDeep(const std::string& file)
+{
+    Imf::Header header(2, 2);
+    header.setType(Imf::DEEPSCANLINE);
+    header.compression() = Imf::NO_COMPRESSION;
+    header.channels().insert("Y", Imf::Channel(Imf::FLOAT));
+    std::vector<unsigned> counts(4, 1);
+    std::vector<float> samples(4, 0.5f);
+    std::vector<float*> pointers;
+    for (float& sample : samples)
+        pointers.push_back(&sample);
+    Imf::DeepScanLineOutputFile out(file.c_str(), header);
+    Imf::DeepFrameBuffer frame;
+    frame.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(counts.data()),
+                                            sizeof(unsigned), 2 * sizeof(unsigned)));
+    frame.insert("Y", Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(pointers.data()),
+                                     sizeof(float*), 2 * sizeof(float*), sizeof(float)));
+    out.setFrameBuffer(frame);
+    out.writePixels(2);
+}
+
 void WriteTwoParts(const std::string& file)
 {
     std::vector<Imf::Header> headers(2, Imf::Header(2, 2));
@@ -233,6 +301,19 @@ std::map<std::string, std::string> Files(const ScratchDir& scratch)
     make("$UINT", "uint.exr", ExrBytes(2, 2, {{"B", 0, ints}, {"G", 0, ints}, {"R", 0, ints}}));
     make("$SUBSAMPLED", "subsampled.exr",
          ExrBytes(2, 2, {{"Y", 2, {FloatBits(1), FloatBits(0)}, 2, 1}}));
+    make("$SUBSAMPLEDY", "subsampled-y.exr",
+         ExrBytes(2, 2, {{"Y", 2, {FloatBits(1), FloatBits(0)}, 1, 2}}));
+    make("$YBY", "yby.exr", ExrBytes(2, 2, {{"BY", 1, halves}, {"Y", 1, halves}}));
+    WriteDeep(scratch.File("deep.exr"));
+    files["$DEEP"] = scratch.File("deep.exr");
+    // Uncompressed floats, 4 x 4: a column more is 16 bytes more than the file has.
+    const std::string floats =
+        ExrBytes(4, 4, {{"Y", 2, std::vector<uint32_t>(16, FloatBits(0.25f))}});
+    make("$WIDERFLOAT", "wider.exr", ClaimingSize(floats, 5, 4));
+    // Room for the header and the 16 tiles' offsets, not for their chunk headers.
+    make("$HUGETILED", "tiled.exr", HugeTiles(small, Imf::ONE_LEVEL, 469));
+    // Room for every tile of level 0, not for the other levels'.
+    make("$HUGEMIPMAP", "mipmap.exr", HugeTiles(small, Imf::MIPMAP_LEVELS, 1000));
     WriteTwoParts(scratch.File("parts.exr"));
     files["$MULTIPART"] = scratch.File("parts.exr");
     std::filesystem::create_directory(scratch.File("folder"));

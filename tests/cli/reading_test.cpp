@@ -1,17 +1,26 @@
 // What vmhost reads: every kind of PNG and OpenEXR the README promises, each
 // built byte by byte here with the pixels it must give, read into a host
 // world and passed through a whole render.
+#include "CliError.h"
 #include "ExactFloat.h"
 #include "HostPixels.h"
 #include "ImageBytes.h"
 #include "ImageFiles.h"
 #include "ToolHarness.h"
 
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfOutputFile.h>
+#include <ImfStdIO.h>
+#include <ImfTiledOutputFile.h>
 #include <gtest/gtest.h>
 #include <half.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vmtest {
 namespace {
@@ -282,10 +291,15 @@ INSTANTIATE_TEST_SUITE_P(Files, PngKinds, ::testing::ValuesIn(kPngCases),
 
 // ------------------------------------------------------------------ OpenEXR
 
+// Every file is uncompressed, and so exactly as large as what it describes
+// must be: scan lines built byte by byte, or tiles written by the library.
 struct ExrCase {
     const char* name;
-    std::vector<ExrChannel> channels; // 2 x 2, in name order
+    std::vector<ExrChannel> channels; // in name order, a sample for every pixel
     std::vector<float> rgba;          // what each pixel must give
+    int width = 2;
+    int height = 2;
+    std::optional<Imf::TileDescription> tiles = {};
 };
 
 void PrintTo(const ExrCase& c, std::ostream* os)
@@ -312,6 +326,35 @@ std::vector<uint32_t> Halves(std::initializer_list<float> values)
     return bits;
 }
 
+// Pixel i has RGB (i, -i, i / 4) as halves or floats; with Y, Y is i.
+ExrCase Counting(const char* name, int width, int height, bool grey, int type)
+{
+    ExrCase c{name, {}, {}, width, height};
+    std::vector<float> values;
+    for (int i = 0; i < width * height; ++i) {
+        values.push_back(float(i));
+        c.rgba.insert(c.rgba.end(),
+                      {float(i), grey ? float(i) : -float(i), grey ? float(i) : float(i) / 4, 1});
+    }
+    auto bits = [&](float scale) {
+        std::vector<uint32_t> samples;
+        for (float v : values)
+            samples.push_back(type == 1 ? HalfBits(v * scale) : FloatBits(v * scale));
+        return samples;
+    };
+    if (grey)
+        c.channels = {{"Y", type, bits(1)}};
+    else
+        c.channels = {{"B", type, bits(0.25f)}, {"G", type, bits(-1)}, {"R", type, bits(1)}};
+    return c;
+}
+
+ExrCase Tiled(ExrCase c, Imf::TileDescription tiles)
+{
+    c.tiles = tiles;
+    return c;
+}
+
 // Built when the tests are registered, not while the program's files are
 // initialised: the bits come from another file's functions.
 std::vector<ExrCase> ExrCases()
@@ -336,7 +379,75 @@ std::vector<ExrCase> ExrCases()
           {"R", 2, Floats({0.1f, 0.4f, 0.7f, 4096})}},
          {0.1f, 0.2f, 0.3f, 0.5f, 0.4f, 0.5f, 0.6f, 1, 0.7f, 0.8f, 0.9f, 2, 4096, -kInf, 1e-40f,
           0}},
+        // The reader goes in strips of 32 rows: the 33rd is a strip of its own.
+        Counting("Rows33", 2, 33, true, 2),
+        Counting("RgbHalf37x21", 37, 21, false, 1),
+        // Level counts and sizes differ with the rounding: 4 levels of
+        // 5 x 3 rounded up, 3 x 2 of them rounded down.
+        Tiled(Counting("TiledMipmapRoundedUp", 5, 3, false, 1),
+              Imf::TileDescription(2, 2, Imf::MIPMAP_LEVELS, Imf::ROUND_UP)),
+        Tiled(Counting("TiledRipmapRoundedDown", 5, 3, true, 2),
+              Imf::TileDescription(2, 2, Imf::RIPMAP_LEVELS, Imf::ROUND_DOWN)),
+        Tiled(Counting("TiledOneLevel", 7, 5, false, 2), Imf::TileDescription(3, 2)),
     };
+}
+
+// A channel's samples as the library takes them: halves or floats, packed.
+std::string Plane(const ExrChannel& channel, const std::vector<uint32_t>& samples)
+{
+    std::string plane;
+    for (uint32_t sample : samples) {
+        if (channel.type == 1) {
+            const auto half = uint16_t(sample);
+            plane.append(reinterpret_cast<const char*>(&half), sizeof half);
+        } else {
+            plane.append(reinterpret_cast<const char*>(&sample), sizeof sample);
+        }
+    }
+    return plane;
+}
+
+// Tiles without compression, written by the library: level 0 holds the
+// samples, every other level -1, which vmhost must not read.
+std::string TiledBytes(const ExrCase& c)
+{
+    Imf::Header header(c.width, c.height);
+    header.compression() = Imf::NO_COMPRESSION;
+    header.setTileDescription(*c.tiles);
+    for (const ExrChannel& channel : c.channels)
+        header.channels().insert(channel.name, Imf::Channel(Imf::PixelType(channel.type)));
+    Imf::StdOSStream bytes;
+    {
+        Imf::TiledOutputFile out(bytes, header);
+        for (int lx = 0; lx < out.numXLevels(); ++lx)
+            for (int ly = 0; ly < out.numYLevels(); ++ly) {
+                if (!out.isValidLevel(lx, ly)) continue;
+                const int width = out.levelWidth(lx);
+                const size_t pixels = size_t(width) * size_t(out.levelHeight(ly));
+                std::vector<std::string> planes;
+                for (const ExrChannel& channel : c.channels) {
+                    const uint32_t minus_one = channel.type == 1 ? HalfBits(-1) : FloatBits(-1);
+                    planes.push_back(Plane(channel, lx || ly
+                                                        ? std::vector<uint32_t>(pixels, minus_one)
+                                                        : channel.samples));
+                }
+                Imf::FrameBuffer frame;
+                for (size_t i = 0; i < planes.size(); ++i) {
+                    const size_t size = c.channels[i].type == 1 ? 2 : 4;
+                    frame.insert(c.channels[i].name,
+                                 Imf::Slice(Imf::PixelType(c.channels[i].type), planes[i].data(),
+                                            size, size * size_t(width)));
+                }
+                out.setFrameBuffer(frame);
+                out.writeTiles(0, out.numXTiles(lx) - 1, 0, out.numYTiles(ly) - 1, lx, ly);
+            }
+    }
+    return bytes.str();
+}
+
+std::string ExrFileBytes(const ExrCase& c)
+{
+    return c.tiles ? TiledBytes(c) : ExrBytes(c.width, c.height, c.channels);
 }
 
 class ExrKinds : public ::testing::TestWithParam<ExrCase> {};
@@ -346,17 +457,14 @@ TEST_P(ExrKinds, ReadIntoTheHostWorld)
     const ExrCase& c = GetParam();
     ScratchDir scratch;
     const std::string file = scratch.File("in.exr");
-    WriteText(file, ExrBytes(2, 2, c.channels));
+    WriteText(file, ExrFileBytes(c));
     const auto world = vmcli::ReadImage(file, PF_PixelFormat_ARGB128);
-    ASSERT_EQ(world->Width(), 2);
-    ASSERT_EQ(world->Height(), 2);
-    for (int i = 0; i < 4; ++i) {
-        const auto& pixel = world->At<PF_PixelFloat>(i % 2, i / 2);
+    ASSERT_EQ(world->Width(), c.width);
+    ASSERT_EQ(world->Height(), c.height);
+    for (int i = 0; i < c.width * c.height; ++i) {
+        const auto& pixel = world->At<PF_PixelFloat>(i % c.width, i / c.width);
         const float* p = &c.rgba[size_t(i) * 4];
-        EXPECT_TRUE(SameBits(pixel.red, p[0]) && SameBits(pixel.green, p[1]) &&
-                    SameBits(pixel.blue, p[2]) && SameBits(pixel.alpha, p[3]))
-            << "pixel " << i << ": " << pixel.red << " " << pixel.green << " " << pixel.blue << " "
-            << pixel.alpha;
+        EXPECT_TRUE(SameBits(pixel, PF_PixelFloat{p[3], p[0], p[1], p[2]})) << "pixel " << i;
     }
 }
 
@@ -367,7 +475,7 @@ TEST_P(ExrKinds, PassThroughARenderUnclamped)
     const ExrCase& c = GetParam();
     ScratchDir scratch;
     const std::string in = scratch.File("in.exr");
-    WriteText(in, ExrBytes(2, 2, c.channels));
+    WriteText(in, ExrFileBytes(c));
     for (bool half : {false, true}) {
         SCOPED_TRACE(half ? "half" : "float");
         const std::string out = scratch.File("out.exr");
@@ -382,7 +490,7 @@ TEST_P(ExrKinds, PassThroughARenderUnclamped)
         for (size_t i = 3; i < c.rgba.size(); i += 4)
             opaque = opaque && c.rgba[i] == 1.0f;
         ASSERT_EQ(result.channels, opaque ? 3 : 4);
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < c.rgba.size() / 4; ++i)
             for (int ch = 0; ch < result.channels; ++ch) {
                 float expected = c.rgba[i * 4 + size_t(ch)];
                 if (half) expected = float(Imath::half(expected));
@@ -393,8 +501,120 @@ TEST_P(ExrKinds, PassThroughARenderUnclamped)
     }
 }
 
+// A byte less than what the image needs is refused before it is read.
+TEST_P(ExrKinds, AByteShortIsRefusedAsTruncated)
+{
+    const ExrCase& c = GetParam();
+    ScratchDir scratch;
+    const std::string file = scratch.File("short.exr");
+    const std::string bytes = ExrFileBytes(c);
+    WriteText(file, bytes.substr(0, bytes.size() - 1));
+    try {
+        vmcli::ReadImage(file, PF_PixelFormat_ARGB128);
+        ADD_FAILURE() << "read";
+    } catch (const vmcli::CliError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot read " + file + ": the file is truncated: its " +
+                                             std::to_string(bytes.size() - 1) +
+                                             " bytes cannot hold the " + std::to_string(c.width) +
+                                             " x " + std::to_string(c.height) +
+                                             " image it describes");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ExrKinds, ::testing::ValuesIn(ExrCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// -------------------------------------------------------------- Size bounds
+
+// A 16-bit RGB PNG of one grey, deflated at zlib's best.
+std::string UniformPng(int width, int height, uint16_t grey)
+{
+    std::string row(1, '\0'); // filter: none
+    for (int x = 0; x < width * 3; ++x)
+        row += {char(grey >> 8), char(grey & 0xFF)};
+    std::string raw;
+    for (int y = 0; y < height; ++y)
+        raw += row;
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                        reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()),
+                        Z_BEST_COMPRESSION),
+              Z_OK);
+    packed.resize(size);
+    return PngSignature() + PngIhdr(uint32_t(width), uint32_t(height), 16, 2) +
+           PngChunk("IDAT", packed) + PngChunk("IEND", "");
+}
+
+// A float Y OpenEXR of one value in PXR24, written by the library.
+std::string FlatPxr24(int width, int height, float value)
+{
+    Imf::Header header(width, height);
+    header.compression() = Imf::PXR24_COMPRESSION;
+    header.channels().insert("Y", Imf::Channel(Imf::FLOAT));
+    std::vector<float> pixels(size_t(width) * size_t(height), value);
+    Imf::StdOSStream bytes;
+    {
+        Imf::OutputFile out(bytes, header);
+        Imf::FrameBuffer frame;
+        frame.insert("Y", Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(pixels.data()),
+                                     sizeof(float), sizeof(float) * size_t(width)));
+        out.setFrameBuffer(frame);
+        out.writePixels(height);
+    }
+    return bytes.str();
+}
+
+// Files shrunk nearly as far as their compression can are read: the bound
+// a file's size sets is not tighter than the compression. The PNG is near
+// deflate's 1032 : 1 over its data as stored (not the RGBA rows it becomes);
+// PXR24 goes beyond 1032 : 1 over the floats, as it cuts them to 24 bits
+// before deflating.
+TEST(SizeBounds, FilesNearTheirCompressionLimitAreRead)
+{
+    struct Near {
+        const char* name;
+        std::string bytes;
+        int height;
+        uint64_t stored;      // the pixel data's bytes before compression
+        uint64_t least_ratio; // what the file must reach to mean anything
+        float rgba[4];
+    };
+    const int width = 32767;
+    const float grey = float(0x4000 / 65535.0); // an integer sample becomes value / maximum
+    const Near files[] = {
+        {"png",
+         UniformPng(width, 24, 0x4000),
+         24,
+         24 * (1 + uint64_t(width) * 6),
+         1000,
+         {grey, grey, grey, 1}},
+        {"exr",
+         FlatPxr24(width, 16, 0.75f),
+         16,
+         uint64_t(width) * 16 * 4,
+         1050,
+         {0.75f, 0.75f, 0.75f, 1}},
+    };
+    ScratchDir scratch;
+    for (const Near& near : files) {
+        SCOPED_TRACE(near.name);
+        EXPECT_GE(near.stored / near.bytes.size(), near.least_ratio);
+        const std::string file = scratch.File(std::string("near.") + near.name);
+        WriteText(file, near.bytes);
+        const auto world = vmcli::ReadImage(file, PF_PixelFormat_ARGB128);
+        size_t wrong = 0;
+        for (A_long y = 0; y < world->Height(); ++y)
+            for (A_long x = 0; x < world->Width(); ++x) {
+                const auto& p = world->At<PF_PixelFloat>(x, y);
+                wrong += p.red != near.rgba[0] || p.green != near.rgba[1] ||
+                         p.blue != near.rgba[2] || p.alpha != near.rgba[3];
+            }
+        EXPECT_EQ(world->Width(), width);
+        EXPECT_EQ(world->Height(), near.height);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
 
 } // namespace
 } // namespace vmtest
