@@ -71,6 +71,19 @@ std::unique_ptr<vmhost::World> RenderWithLibrary(const std::string& module, vmho
 // bit); alpha is opaque where the file has none.
 void ExpectFileHolds(const std::string& file, const vmhost::World& world, int depth);
 
+// The 16-bit mapping the README promises, written out here rather than taken
+// from the tool: a PNG sample p (0..65535) and a host level h (0..32768) map
+// by rounding to nearest, halves up.
+inline long HostLevelOf16BitSample(long p)
+{
+    return (2 * p * 32768 + 65535) / (2 * 65535);
+}
+
+inline long SampleOf16BitHostLevel(long h)
+{
+    return (2 * h * 65535 + 32768) / (2 * 32768);
+}
+
 std::string ReadText(const std::string& file);
 void WriteText(const std::string& file, const std::string& text);
 

@@ -216,17 +216,15 @@ bool Wide(const PngCase& c)
     return c.fixture.bit_depth == 16;
 }
 
-// The rule the README gives, written out here rather than taken from the
-// tool: an 8-bit sample is the host's level; a 16-bit sample p (0..65535) and
-// a 16-bit host level h (0..32768) map by rounding to nearest, halves up.
+// An 8-bit sample is the host's level; 16-bit ones map as the README says.
 long HostLevel(long p, bool wide)
 {
-    return wide ? (2 * p * 32768 + 65535) / (2 * 65535) : p;
+    return wide ? HostLevelOf16BitSample(p) : p;
 }
 
 long FileLevel(long h, bool wide)
 {
-    return wide ? (2 * h * 65535 + 32768) / (2 * 32768) : h;
+    return wide ? SampleOf16BitHostLevel(h) : h;
 }
 
 class PngKinds : public ::testing::TestWithParam<PngCase> {};

@@ -140,7 +140,7 @@ std::string OutputName(const RenderCase& c)
 // (NaN to 0) and rounded.
 long PngSample16(double channel, int depth)
 {
-    if (depth == 16) return (long(channel) * 65535 + 16384) / 32768;
+    if (depth == 16) return SampleOf16BitHostLevel(long(channel));
     if (!(channel > 0)) return 0;
     return channel < 1 ? std::lround(channel * 65535) : 65535;
 }
